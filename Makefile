@@ -1,0 +1,28 @@
+# velmok: `make run` builds and starts the program; `make check` installs
+# what is missing, builds both programs and runs every test.
+
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: run check build deps clean
+
+run:
+	@tools/install-deps build
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS) >/dev/null
+	@./build/release/velmok
+
+build:
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+
+check:
+	tools/install-deps check
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	ctest --preset release -j $(JOBS)
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+clean:
+	rm -rf build

@@ -1,0 +1,104 @@
+// The console layer's statement interface.  Every line the program writes
+// and every value it reads is one statement:
+//
+//   rt::StatementBlock io{.file = "velmok", .line = 57, .unit = 6};
+//   rt::st_write(io);
+//   rt::transfer_character_write(io, text, length);
+//   rt::st_write_done(io);
+//
+// A statement that fails stores its code in the status variable, when it has
+// one, and returns; without one, the failure ends the process through the
+// error termination (exit status 2).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace rt {
+
+struct Unit;
+struct ParsedFormat;
+
+// Input statuses and the other failure codes of a statement.
+namespace iostat {
+inline constexpr std::int32_t end_of_record = -2;
+inline constexpr std::int32_t end_of_file = -1;
+inline constexpr std::int32_t os_error = 5000;
+inline constexpr std::int32_t read_after_end = 5001;
+inline constexpr std::int32_t bad_unit = 5005;
+inline constexpr std::int32_t format_error = 5006;
+inline constexpr std::int32_t bad_value = 5010;
+}  // namespace iostat
+
+enum class Outcome : std::uint8_t { none, error, end_of_file, end_of_record };
+
+namespace detail {
+
+inline constexpr int no_character = -2;
+
+// What a statement keeps from its begin call to its end call.
+struct Transfer {
+  Unit* unit = nullptr;  // null for an internal record
+  bool failed = false;
+  std::int32_t item = 0;  // the number of the item being transferred
+
+  ParsedFormat* format = nullptr;  // null for free-form editing
+  bool format_owned = false;       // parsed for this statement only (internal records)
+  std::size_t next_item = 0;
+
+  bool first_item = true;       // free-form output
+  bool last_was_text = false;   // free-form output
+  bool no_record_end = false;   // the item $ was met
+
+  bool record_started = false;  // formatted input: a byte or the line end of the record was read
+  bool line_end_met = false;    // formatted input: the record's line end was consumed
+
+  bool at_line_end = false;  // free-form input: the last character fetched ended a line
+  int pushed_back = no_character;
+  char* value = nullptr;  // free-form input: the value text collected by a scan
+  std::size_t value_length = 0;
+  std::size_t value_capacity = 0;
+
+  const char* record = nullptr;  // internal record: its bytes without trailing blanks
+  std::size_t record_length = 0;
+  std::size_t record_position = 0;  // record_length + 1 once its line end was delivered
+
+  char message[160] = {};  // a failure message made for this statement
+};
+
+}  // namespace detail
+
+// The fixed fields that a statement hands the console layer, and the
+// outcome that the statement records.
+struct StatementBlock {
+  const char* file = nullptr;  // source file name shown by diagnostics, or null
+  std::int32_t line = 0;       // source line shown by diagnostics
+  // Unit number: 5 keyboard, 6 display, 0 error unit.  For an internal
+  // record the begin call sets it to the record's own negative number.
+  std::int32_t unit = 0;
+  const char* internal = nullptr;  // internal record: the text variable, or null
+  std::size_t internal_length = 0;
+  const char* format = nullptr;  // format text, or null for free-form editing
+  std::size_t format_length = 0;
+  std::int32_t* iostat = nullptr;  // status variable, or null
+
+  Outcome outcome = Outcome::none;
+  const char* message = nullptr;  // the message of the failure, once there is one
+  detail::Transfer transfer{};
+};
+
+void st_write(StatementBlock& io);
+void transfer_character_write(StatementBlock& io, const char* text, std::size_t length);
+void transfer_real_write(StatementBlock& io, const float* value);
+void st_write_done(StatementBlock& io);
+
+void st_read(StatementBlock& io);
+void transfer_integer(StatementBlock& io, std::int32_t* target);
+void transfer_real(StatementBlock& io, float* target);
+void transfer_character(StatementBlock& io, char* target, std::size_t length);
+void st_read_done(StatementBlock& io);
+
+// Writes out what buffered streams hold for units 0 and above.
+void flush_all_units();
+
+}  // namespace rt

@@ -1,0 +1,79 @@
+#include "console/stream.hpp"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "runtime/alloc.hpp"
+#include "runtime/platform.hpp"
+#include "runtime/settings.hpp"
+
+namespace rt {
+
+namespace detail {
+
+// Writes every byte, one call after another; a failed write is dropped
+// without a report, and the program goes on.
+void write_all(int fd, const char* bytes, std::size_t count) {
+  if (fd < 0) return;
+  while (count > 0) {
+    long written = platform::write_fd(fd, bytes, count);
+    if (written <= 0) return;
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
+
+}  // namespace detail
+
+void open_stream(Stream& stream, int fd) {
+  stream = Stream{};
+  switch (platform::file_kind(fd)) {
+    case platform::FileKind::regular:
+      stream.fd = fd;
+      if (!settings::all_streams_unbuffered && !settings::standard_streams_unbuffered)
+        stream.buffer = static_cast<char*>(xmalloc(settings::stream_buffer_size));
+      break;
+    case platform::FileKind::other:
+    case platform::FileKind::query_failed:
+      stream.fd = fd;
+      break;
+    case platform::FileKind::not_open:
+      break;
+  }
+}
+
+void stream_hand_over(Stream& stream, const char* bytes, std::size_t count, bool ends_record) {
+  if (stream.buffer == nullptr) {
+    detail::write_all(stream.fd, bytes, count);
+    return;
+  }
+  constexpr std::size_t size = settings::stream_buffer_size;
+  if (count > size - stream.pending) stream_flush(stream);
+  if (count > size / 2 && stream.pending == 0) {
+    detail::write_all(stream.fd, bytes, count);
+    return;
+  }
+  std::memcpy(stream.buffer + stream.pending, bytes, count);
+  stream.pending += count;
+  if (ends_record && stream.pending >= size / 2) stream_flush(stream);
+}
+
+void stream_flush(Stream& stream) {
+  if (stream.pending == 0) return;
+  detail::write_all(stream.fd, stream.buffer, stream.pending);
+  stream.pending = 0;
+}
+
+long stream_read(Stream& stream, char* bytes, std::size_t count) {
+  if (stream.fd < 0) return 0;
+  return platform::read_fd(stream.fd, bytes, count);
+}
+
+void stream_close(Stream& stream) {
+  stream_flush(stream);
+  std::free(stream.buffer);
+  if (stream.fd > 2) platform::close_fd(stream.fd);
+  stream = Stream{};
+}
+
+}  // namespace rt

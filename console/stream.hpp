@@ -1,0 +1,33 @@
+// The byte streams under the units.  A regular file gets a buffered stream,
+// anything else (a terminal, a pipe, a device) an unbuffered one that hands
+// every piece to its descriptor at once.
+#pragma once
+
+#include <cstddef>
+
+namespace rt {
+
+struct Stream {
+  int fd = -1;             // -1: the descriptor was not open; reads end, writes are lost
+  char* buffer = nullptr;  // buffered streams only
+  std::size_t pending = 0;
+};
+
+// Builds the stream of a standard descriptor from its file type.
+void open_stream(Stream& stream, int fd);
+
+// Hands the bytes of a record or a prompt to the stream.  `ends_record` says
+// whether they finish a record, which lets a half-full buffer go out.
+void stream_hand_over(Stream& stream, const char* bytes, std::size_t count, bool ends_record);
+
+// Writes out what a buffered stream holds.
+void stream_flush(Stream& stream);
+
+// One read of at most `count` bytes: their number, 0 at the end of input, or
+// -1 with errno set.
+long stream_read(Stream& stream, char* bytes, std::size_t count);
+
+// Writes out the buffer and closes descriptors above 2.
+void stream_close(Stream& stream);
+
+}  // namespace rt

@@ -1,0 +1,140 @@
+#include "console/unit.hpp"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/io.hpp"
+#include "runtime/alloc.hpp"
+#include "runtime/platform.hpp"
+#include "runtime/settings.hpp"
+
+namespace rt {
+
+namespace detail {
+
+Unit* unit_table = nullptr;
+
+// The internal unit numbers in use: in_use[i] stands for number -10 - i.
+bool* internal_in_use = nullptr;
+std::size_t internal_count = 0;
+
+void insert_unit(Unit* unit) {
+  Unit** link = &unit_table;
+  while (*link != nullptr && (*link)->number < unit->number) link = &(*link)->next;
+  unit->next = *link;
+  *link = unit;
+}
+
+struct StandardUnit {
+  std::int32_t number;
+  int fd;
+  const char* name;
+  Direction direction;
+  EndState end_state;
+  std::size_t record_size;
+};
+
+void prepare_unit(const StandardUnit& spec) {
+  if (spec.fd != 0) platform::set_binary_mode(spec.fd);
+  auto* unit = static_cast<Unit*>(xcalloc(1, sizeof(Unit)));
+  open_stream(unit->stream, spec.fd);
+  unit->number = spec.number;
+  unit->name = spec.name;
+  unit->direction = spec.direction;
+  unit->end_state = spec.end_state;
+  unit->record.bytes = static_cast<char*>(xmalloc(spec.record_size));
+  unit->record.capacity = unit->record.step = spec.record_size;
+  insert_unit(unit);
+}
+
+void close_unit(Unit* unit) {
+  stream_close(unit->stream);
+  clear_format_cache(unit->formats);
+  std::free(unit->record.bytes);
+  std::free(unit);
+}
+
+}  // namespace detail
+
+Unit* find_unit(std::int32_t number) {
+  for (Unit* unit = detail::unit_table; unit != nullptr && unit->number <= number; unit = unit->next)
+    if (unit->number == number) return unit;
+  return nullptr;
+}
+
+void prepare_standard_units() {
+  static constexpr detail::StandardUnit standard[] = {
+      {settings::stdin_unit, 0, "stdin", Direction::read, EndState::not_at_end, 512},
+      {settings::stdout_unit, 1, "stdout", Direction::write, EndState::at_end, 512},
+      {settings::stderr_unit, 2, "stderr", Direction::write, EndState::at_end, 256},
+  };
+  for (const auto& spec : standard) detail::prepare_unit(spec);
+}
+
+void flush_all_units() {
+  for (Unit* unit = detail::unit_table; unit != nullptr; unit = unit->next)
+    if (unit->number >= 0) stream_flush(unit->stream);
+}
+
+void close_all_units() {
+  while (detail::unit_table != nullptr) {
+    Unit* unit = detail::unit_table;
+    detail::unit_table = unit->next;
+    detail::close_unit(unit);
+  }
+}
+
+char* record_space(RecordBuffer& record, std::size_t count) {
+  if (count > record.capacity - record.fill) {
+    std::size_t needed = record.fill + count;
+    std::size_t capacity = (needed + record.step - 1) / record.step * record.step;
+    record.bytes = static_cast<char*>(xrealloc(record.bytes, capacity));
+    record.capacity = capacity;
+  }
+  return record.bytes + record.fill;
+}
+
+int read_byte(Unit& unit) {
+  RecordBuffer& record = unit.record;
+  if (record.position == record.fill) {
+    constexpr std::size_t chunk = 80;
+    long count = stream_read(unit.stream, record.bytes, chunk);
+    if (count <= 0) {
+      unit.read_errno = count < 0 ? errno : 0;
+      record.position = record.fill = 0;
+      return end_of_input;
+    }
+    record.position = 0;
+    record.fill = static_cast<std::size_t>(count);
+  }
+  return static_cast<unsigned char>(record.bytes[record.position++]);
+}
+
+void unread_byte(Unit& unit) { --unit.record.position; }
+
+std::int32_t take_internal_unit_number() {
+  std::size_t i = 0;
+  while (i < detail::internal_count && detail::internal_in_use[i]) ++i;
+  if (i == detail::internal_count) {
+    std::size_t count = detail::internal_count == 0 ? 4 : detail::internal_count * 2;
+    detail::internal_in_use = static_cast<bool*>(xrealloc(detail::internal_in_use, count * sizeof(bool)));
+    std::memset(detail::internal_in_use + detail::internal_count, 0, (count - detail::internal_count) * sizeof(bool));
+    detail::internal_count = count;
+  }
+  detail::internal_in_use[i] = true;
+  return -10 - static_cast<std::int32_t>(i);
+}
+
+void give_back_internal_unit_number(std::int32_t number) {
+  std::size_t i = static_cast<std::size_t>(-10 - number);
+  if (i < detail::internal_count) detail::internal_in_use[i] = false;
+}
+
+void release_internal_unit_numbers() {
+  std::free(detail::internal_in_use);
+  detail::internal_in_use = nullptr;
+  detail::internal_count = 0;
+}
+
+}  // namespace rt

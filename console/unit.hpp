@@ -1,0 +1,67 @@
+// Units: the numbered connections between statements and streams.  The
+// standard units 5 (keyboard, standard input), 6 (display, standard output)
+// and 0 (error unit, standard error) live for the whole run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/format.hpp"
+#include "console/stream.hpp"
+
+namespace rt {
+
+enum class Direction : std::uint8_t { read, write };
+
+// Only the keyboard unit moves: from not at end to past end, at the first
+// read that meets the end of input.  The output units start at end, so
+// that no write ever cuts their file off.
+enum class EndState : std::uint8_t { not_at_end, at_end, past_end };
+
+// A record being assembled for output, or input bytes read ahead.  It grows
+// in whole multiples of its first size.
+struct RecordBuffer {
+  char* bytes = nullptr;
+  std::size_t capacity = 0;
+  std::size_t step = 0;
+  std::size_t position = 0;  // input: the next byte to take
+  std::size_t fill = 0;      // bytes held
+};
+
+struct Unit {
+  std::int32_t number;
+  const char* name;
+  Direction direction;
+  EndState end_state;
+  Stream stream;
+  RecordBuffer record;
+  int read_errno;  // the error of the last failed read, 0 after a plain end of input
+  FormatCache formats;
+  Unit* next;  // the unit table, in ascending order of unit number
+};
+
+// The unit with this number, or null.
+Unit* find_unit(std::int32_t number);
+
+// Prepares units 5, 6 and 0, in this order, on descriptors 0, 1 and 2.
+void prepare_standard_units();
+
+// Closes every unit: buffered output is written out, descriptors 0 to 2 stay open.
+void close_all_units();
+
+// Room for `count` more bytes after the fill mark.
+char* record_space(RecordBuffer& record, std::size_t count);
+
+// The next input byte of a unit (0 to 255), or end_of_input.  The
+// descriptor is read in chunks of up to 80 bytes.
+inline constexpr int end_of_input = -1;
+int read_byte(Unit& unit);
+// Gives back the byte that read_byte has just returned.
+void unread_byte(Unit& unit);
+
+// Internal records take unit numbers from -10 downwards, the highest free first.
+std::int32_t take_internal_unit_number();
+void give_back_internal_unit_number(std::int32_t number);
+void release_internal_unit_numbers();
+
+}  // namespace rt

@@ -1,0 +1,162 @@
+// Output statements: free-form records and records edited by a format.  A
+// statement's bytes are gathered in the unit's record buffer and handed to
+// the stream in one piece when the statement ends.
+#include <cstring>
+
+#include "console/fixed_field.hpp"
+#include "console/io.hpp"
+#include "console/record_end.hpp"
+#include "console/unit.hpp"
+#include "runtime/errors.hpp"
+#include "runtime/options.hpp"
+#include "runtime/settings.hpp"
+
+namespace rt {
+
+namespace detail {
+
+// Free-form output hands its bytes over before the statement ends only when
+// this much is pending.
+inline constexpr std::size_t free_form_pending_limit = 524287;
+
+void emit(Unit& unit, const char* bytes, std::size_t count) {
+  std::memcpy(record_space(unit.record, count), bytes, count);
+  unit.record.fill += count;
+}
+
+void emit(Unit& unit, std::string_view bytes) { emit(unit, bytes.data(), bytes.size()); }
+
+void emit_padded_text(Unit& unit, const char* text, std::size_t length, std::int32_t width) {
+  if (width < 0) return emit(unit, text, length);
+  std::size_t w = static_cast<std::size_t>(width);
+  if (length >= w) return emit(unit, text, w);
+  std::memset(record_space(unit.record, w - length), ' ', w - length);
+  unit.record.fill += w - length;
+  emit(unit, text, length);
+}
+
+// A literal's bytes, with each doubled quote written once.
+void emit_literal(Unit& unit, const EditItem& item) {
+  for (std::size_t i = 0; i < item.length; ++i) {
+    emit(unit, item.bytes + i, 1);
+    if (item.bytes[i] == item.quote) ++i;
+  }
+}
+
+void hand_over(Unit& unit, bool ends_record) {
+  stream_hand_over(unit.stream, unit.record.bytes, unit.record.fill, ends_record);
+  unit.record.fill = 0;
+}
+
+// Carries out the items that take no value, up to the next item that does.
+// Returns that item, or null when the list is exhausted.
+const EditItem* next_value_item(Transfer& t) {
+  while (t.next_item < t.format->count) {
+    const EditItem& item = t.format->items[t.next_item];
+    if (edits_value(item)) return &item;
+    if (item.kind == EditKind::literal) emit_literal(*t.unit, item);
+    else t.no_record_end = true;
+    ++t.next_item;
+  }
+  return nullptr;
+}
+
+bool has_value_item(const ParsedFormat& format) {
+  for (std::size_t i = 0; i < format.count; ++i)
+    if (edits_value(format.items[i])) return true;
+  return false;
+}
+
+// The edit item for the next value.  An exhausted list starts again after a
+// record end.
+const EditItem* edit_item_for_value(StatementBlock& io) {
+  Transfer& t = io.transfer;
+  const EditItem* item = next_value_item(t);
+  if (item == nullptr) {
+    if (!has_value_item(*t.format)) {
+      fail_statement(io, iostat::format_error, "Format has no item for a value");
+      return nullptr;
+    }
+    emit(*t.unit, record_end);
+    t.next_item = 0;
+    item = next_value_item(t);
+  }
+  ++t.next_item;
+  return item;
+}
+
+// Free-form output: a blank opens the record; items other than two texts in
+// a row are separated by one blank.
+void free_form_item(Transfer& t, bool is_text) {
+  if (t.first_item) emit(*t.unit, " ", 1);
+  else if (!(is_text && t.last_was_text)) emit(*t.unit, &settings::output_separator, 1);
+  t.first_item = false;
+  t.last_was_text = is_text;
+}
+
+}  // namespace detail
+
+void st_write(StatementBlock& io) {
+  io.outcome = Outcome::none;
+  io.message = nullptr;
+  io.transfer = detail::Transfer{};
+  detail::Transfer& t = io.transfer;
+  t.unit = find_unit(io.unit);
+  if (t.unit == nullptr || t.unit->direction != Direction::write) {
+    t.unit = nullptr;
+    return fail_statement(io, iostat::bad_unit, "Cannot write to this unit");
+  }
+  t.unit->record.fill = 0;
+  if (io.format != nullptr) {
+    const char* error = nullptr;
+    t.format = cached_format(t.unit->formats, io.format, io.format_length, &error);
+    if (t.format == nullptr) return fail_statement(io, iostat::format_error, error);
+  }
+}
+
+void transfer_character_write(StatementBlock& io, const char* text, std::size_t length) {
+  detail::Transfer& t = io.transfer;
+  if (t.failed) return;
+  ++t.item;
+  if (t.format == nullptr) {
+    detail::free_form_item(t, true);
+    detail::emit(*t.unit, text, length);
+    if (t.unit->record.fill > detail::free_form_pending_limit) detail::hand_over(*t.unit, false);
+    return;
+  }
+  const EditItem* item = detail::edit_item_for_value(io);
+  if (item == nullptr) return;
+  if (item->kind != EditKind::text) return fail_statement(io, iostat::format_error, "Format item f needs a real value");
+  detail::emit_padded_text(*t.unit, text, length, item->width);
+  detail::next_value_item(t);
+}
+
+void transfer_real_write(StatementBlock& io, const float* value) {
+  detail::Transfer& t = io.transfer;
+  if (t.failed) return;
+  ++t.item;
+  if (t.format == nullptr) return fail_statement(io, iostat::format_error, "Free-form output of a real is not supported");
+  const EditItem* item = detail::edit_item_for_value(io);
+  if (item == nullptr) return;
+  if (item->kind != EditKind::fixed) return fail_statement(io, iostat::format_error, "Format item a needs a text value");
+  auto width = static_cast<std::size_t>(item->width);
+  format_fixed(record_space(t.unit->record, width), *value, item->width, item->decimals,
+               {.minus_on_zero = options.sign_zero != 0, .plus_sign = settings::plus_sign});
+  t.unit->record.fill += width;
+  detail::next_value_item(t);
+}
+
+void st_write_done(StatementBlock& io) {
+  detail::Transfer& t = io.transfer;
+  if (t.unit == nullptr) return;
+  if (t.failed) {
+    t.unit->record.fill = 0;
+    return;
+  }
+  if (t.format != nullptr) detail::next_value_item(t);
+  bool ends_record = !t.no_record_end;
+  if (ends_record) detail::emit(*t.unit, record_end);
+  detail::hand_over(*t.unit, ends_record);
+}
+
+}  // namespace rt

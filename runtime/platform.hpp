@@ -1,0 +1,31 @@
+// The few operating-system services that the run time needs, behind one seam
+// so that the Linux and the Windows builds differ only in platform_*.cpp.
+#pragma once
+
+#include <cstddef>
+
+namespace rt::platform {
+
+enum class FileKind { regular, other, query_failed, not_open };
+
+// The kind of file behind a descriptor (asked again while a signal interrupts).
+FileKind file_kind(int fd);
+
+// Output descriptors 1 and 2 take bytes unchanged (binary mode on Windows).
+void set_binary_mode(int fd);
+
+// One read; a call that a signal interrupts is repeated.  Returns the byte
+// count, 0 at the end of input, or -1 with errno set.
+long read_fd(int fd, void* bytes, std::size_t count);
+
+// One write; a call that a signal interrupts is repeated.  Returns the byte
+// count written or -1 with errno set.
+long write_fd(int fd, const void* bytes, std::size_t count);
+
+void close_fd(int fd);
+
+// The system's description of an error number, copied into `text` (always
+// zero-terminated, cut to fit).
+void error_text(int errnum, char* text, std::size_t size);
+
+}  // namespace rt::platform

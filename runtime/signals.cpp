@@ -1,0 +1,7 @@
+#include "runtime/signals.hpp"
+
+namespace rt {
+
+void install_fatal_signal_handler() {}
+
+}  // namespace rt

@@ -1,0 +1,24 @@
+// A record of the read() and write() calls that the code under test makes on
+// descriptors 0, 1 and 2, so that tests can check what reaches the system.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace testing_support {
+
+struct SyscallRecord {
+  char call;              // 'r' or 'w'
+  int fd;
+  std::size_t requested;  // the byte count asked for
+  long result;
+};
+
+// Starts a fresh record; calls are recorded until stop_syscall_log().
+void start_syscall_log();
+std::vector<SyscallRecord> stop_syscall_log();
+
+// The byte counts of the write calls on one descriptor.
+std::vector<std::size_t> write_sizes(const std::vector<SyscallRecord>& log, int fd);
+
+}  // namespace testing_support

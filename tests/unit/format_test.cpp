@@ -1,0 +1,129 @@
+// Format texts: what the parser makes of them, and the per-unit cache.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/format.hpp"
+
+namespace {
+
+// A readable rendering of parsed items: a, a5, f15.3, $, 'lit' (bytes as written).
+std::string describe(const rt::ParsedFormat& format) {
+  std::string text;
+  for (std::size_t i = 0; i < format.count; ++i) {
+    const rt::EditItem& item = format.items[i];
+    if (!text.empty()) text += ' ';
+    switch (item.kind) {
+      case rt::EditKind::text:
+        text += item.width < 0 ? "a" : "a" + std::to_string(item.width);
+        break;
+      case rt::EditKind::fixed:
+        text += "f" + std::to_string(item.width) + "." + std::to_string(item.decimals);
+        break;
+      case rt::EditKind::no_record_end:
+        text += "$";
+        break;
+      case rt::EditKind::literal:
+        text += item.quote + std::string(item.bytes, item.length) + item.quote;
+        break;
+    }
+  }
+  return text;
+}
+
+struct ParseCase {
+  std::string text;
+  std::string items;  // empty with an error expected
+  std::string error = {};
+  friend void PrintTo(const ParseCase& c, std::ostream* os) { *os << c.text; }
+};
+
+class FormatParse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(FormatParse, ItemsOrError) {
+  const ParseCase& c = GetParam();
+  const char* error = nullptr;
+  rt::ParsedFormat* format = rt::parse_format(c.text.data(), c.text.size(), &error);
+  if (c.error.empty()) {
+    ASSERT_NE(format, nullptr) << error;
+    EXPECT_EQ(describe(*format), c.items);
+  } else {
+    EXPECT_EQ(format, nullptr);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(std::string(error), c.error);
+  }
+  rt::free_format(format);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, FormatParse,
+    testing::Values(
+        ParseCase{"(a, $)", "a $"}, ParseCase{"(a, f15.3)", "a f15.3"},
+        ParseCase{"(a, f15.3, \"j\")", "a f15.3 \"j\""}, ParseCase{"(A)", "a"},
+        ParseCase{"(A12,F8.0)", "a12 f8.0"}, ParseCase{" ( a , \tF 1 5 . 3 ) ", "a f15.3"},
+        ParseCase{"('it''s', \"say \"\"hi\"\"\")", "'it''s' \"say \"\"hi\"\"\""},
+        ParseCase{"('a, b)')", "'a, b)'"}, ParseCase{"()", ""}, ParseCase{"($,$)", "$ $"},
+        ParseCase{"a", "", "Missing initial left parenthesis in format"},
+        ParseCase{"(a", "", "Missing final right parenthesis in format"},
+        ParseCase{"(a f15.3)", "", "Comma required between items in format"},
+        ParseCase{"(a,)", "", "Unexpected element in format"},
+        ParseCase{"(i5)", "", "Unexpected element in format"},
+        ParseCase{"(f15)", "", "Period required in format"},
+        ParseCase{"(f.3)", "", "Positive width required in format"},
+        ParseCase{"(f0.3)", "", "Positive width required in format"},
+        ParseCase{"(a0)", "", "Positive width required in format"},
+        ParseCase{"(f99999999999.3)", "", "Width too large in format"},
+        ParseCase{"('abc)", "", "Unterminated character constant in format"},
+        ParseCase{"(a) x", "", "Unexpected text after the closing parenthesis in format"}));
+
+unsigned slot_of(const std::string& text) {
+  unsigned key = 0;
+  for (unsigned char c : text) key ^= c;
+  return key % rt::format_cache_slots;
+}
+
+TEST(FormatCache, AnEqualTextIsParsedOnce) {
+  rt::FormatCache cache{};
+  const char* error = nullptr;
+  std::string text = "(a, f15.3)";
+  rt::ParsedFormat* first = rt::cached_format(cache, text.data(), text.size(), &error);
+  std::string copy = text;  // equal bytes at another address
+  rt::ParsedFormat* second = rt::cached_format(cache, copy.data(), copy.size(), &error);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(cache.slots[slot_of(text)], first);
+  rt::clear_format_cache(cache);
+}
+
+TEST(FormatCache, TextsOfOneSlotReplaceEachOther) {
+  rt::FormatCache cache{};
+  const char* error = nullptr;
+  // Swapping two bytes keeps the exclusive-or, so both texts share a slot.
+  std::string one = "(a,$)", other = "($,a)";
+  ASSERT_EQ(slot_of(one), slot_of(other));
+  rt::ParsedFormat* first = rt::cached_format(cache, one.data(), one.size(), &error);
+  rt::ParsedFormat* second = rt::cached_format(cache, other.data(), other.size(), &error);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(cache.slots[slot_of(one)], second);
+  EXPECT_EQ(describe(*second), "$ a");
+  rt::clear_format_cache(cache);
+}
+
+TEST(FormatCache, TheProgramsFormatsTakeSeparateSlots) {
+  const std::string texts[] = {"(a, $)", "(a, f15.3)", "(a, f15.3, \"j\")", "(A)"};
+  for (std::size_t i = 0; i < std::size(texts); ++i)
+    for (std::size_t j = i + 1; j < std::size(texts); ++j)
+      EXPECT_NE(slot_of(texts[i]), slot_of(texts[j])) << texts[i] << " and " << texts[j];
+}
+
+TEST(FormatCache, AFailedParseLeavesTheSlotAlone) {
+  rt::FormatCache cache{};
+  const char* error = nullptr;
+  std::string good = "(a,$)", bad = ")a,$(";  // same bytes, so the same slot
+  ASSERT_EQ(slot_of(good), slot_of(bad));
+  rt::ParsedFormat* first = rt::cached_format(cache, good.data(), good.size(), &error);
+  EXPECT_EQ(rt::cached_format(cache, bad.data(), bad.size(), &error), nullptr);
+  EXPECT_EQ(rt::cached_format(cache, good.data(), good.size(), &error), first);
+  rt::clear_format_cache(cache);
+}
+
+}  // namespace
