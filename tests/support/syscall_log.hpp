@@ -18,6 +18,11 @@ struct SyscallRecord {
 void start_syscall_log();
 std::vector<SyscallRecord> stop_syscall_log();
 
+// Makes the read calls on `fd` after the first `successful` ones fail with
+// `error`, until clear_read_error().
+void inject_read_error(int fd, int successful, int error);
+void clear_read_error();
+
 // The byte counts of the write calls on one descriptor.
 std::vector<std::size_t> write_sizes(const std::vector<SyscallRecord>& log, int fd);
 

@@ -1,0 +1,66 @@
+#include "console/decimal.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <system_error>
+
+namespace rt {
+
+namespace detail {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether a number text too large or too small for binary32 is at least 1:
+// whether the decimal exponent of its first non-zero digit is 0 or more.
+bool magnitude_at_least_one(const char* text, const char* end) {
+  std::int64_t digits = 0, integer_digits = 0, first_nonzero = -1;
+  bool in_fraction = false;
+  const char* p = text;
+  for (; p != end && *p != 'e' && *p != 'E'; ++p) {
+    if (*p == '.') {
+      in_fraction = true;
+      continue;
+    }
+    if (first_nonzero < 0 && *p != '0') first_nonzero = digits;
+    ++digits;
+    if (!in_fraction) ++integer_digits;
+  }
+  // The exponent saturates far beyond the binary32 range on either side.
+  std::int64_t exponent = 0;
+  if (p != end) {
+    ++p;
+    bool negative = p != end && *p == '-';
+    if (p != end && (*p == '-' || *p == '+')) ++p;
+    for (; p != end; ++p)
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (*p - '0');
+    if (negative) exponent = -exponent;
+  }
+  return integer_digits - 1 - first_nonzero + exponent >= 0;
+}
+
+}  // namespace detail
+
+bool decimal_to_binary32(const char* text, std::size_t length, float& value) {
+  const char* end = text + length;
+  bool negative = length > 0 && text[0] == '-';
+  const char* start = length > 0 && (text[0] == '-' || text[0] == '+') ? text + 1 : text;
+  // from_chars takes no plus sign; a minus sign is applied to the result so
+  // that -0 gives negative zero in every case.
+  const char* mantissa_end = start;
+  bool has_digit = false;
+  while (mantissa_end != end && *mantissa_end != 'e' && *mantissa_end != 'E') has_digit |= detail::is_digit(*mantissa_end++);
+  if (!has_digit) return false;
+
+  float magnitude = 0.0f;
+  auto [ptr, error] = std::from_chars(start, end, magnitude, std::chars_format::general);
+  if (error == std::errc::result_out_of_range) {
+    magnitude = detail::magnitude_at_least_one(start, end) ? std::numeric_limits<float>::infinity() : 0.0f;
+  } else if (error != std::errc{} || ptr != end) {
+    return false;
+  }
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
+}  // namespace rt

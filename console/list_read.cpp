@@ -1,0 +1,509 @@
+#include "console/list_read.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/decimal.hpp"
+#include "console/input_source.hpp"
+#include "runtime/alloc.hpp"
+#include "runtime/errors.hpp"
+
+namespace rt::detail {
+
+// ---- Characters and sources ------------------------------------------------
+
+constexpr int eoi = end_of_input;
+
+bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool is_separator(int c) { return is_blank(c) || c == '\n' || c == ',' || c == ';' || c == '/'; }
+bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_quote(int c) { return c == '\'' || c == '"'; }
+bool is_sign(int c) { return c == '+' || c == '-'; }
+bool is_exponent_letter(int c) {
+  return c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q';
+}
+bool is_letter(int c, char upper) { return c == upper || c == upper - 'A' + 'a'; }
+
+// The pushed-back character lives only as long as its statement: the
+// keyboard's is discarded when the next free-form read begins anyway.
+int fetch(Transfer& t) {
+  int c = t.pushed_back;
+  if (c != no_character) t.pushed_back = no_character;
+  else c = next_input_byte(t);
+  t.at_line_end = c == '\n' || c == eoi;
+  return c;
+}
+
+void push_back(Transfer& t, int c) { t.pushed_back = c; }
+
+// Returns the first character that is not a blank, left pushed back.
+int skip_blanks(Transfer& t) {
+  int c;
+  do c = fetch(t);
+  while (is_blank(c));
+  push_back(t, c);
+  return c;
+}
+
+// Runs after a value or a null value, once the character that ended it is pushed back.
+void separator_step(Transfer& t) {
+  skip_blanks(t);
+  int c = fetch(t);
+  if (c == eoi || c == '\n' || c == '/') return;
+  if (c == ',' || c == ';') {
+    skip_blanks(t);
+    return;
+  }
+  push_back(t, c);
+}
+
+void collect(Transfer& t, int c) {
+  if (t.value_length == t.value_capacity) {
+    std::size_t capacity = t.value_capacity == 0 ? 300 : t.value_capacity * 2;
+    t.value = static_cast<char*>(t.value == nullptr ? xmalloc(capacity) : xrealloc(t.value, capacity));
+    t.value_capacity = capacity;
+  }
+  t.value[t.value_length++] = static_cast<char>(c);
+}
+
+// ---- Outcomes ----------------------------------------------------------------
+
+enum class Scan : std::uint8_t { value, null, failed };
+
+Scan fail(StatementBlock& io, std::int32_t code, const char* message) {
+  fail_statement(io, code, message);
+  return Scan::failed;
+}
+
+// A message that names the item, made in the statement's own buffer.
+const char* item_message(Transfer& t, const char* format) {
+  std::snprintf(t.message, sizeof t.message, format, t.item);
+  return t.message;
+}
+
+Scan end_of_file(StatementBlock& io) {
+  fail_end_of_file(io);
+  return Scan::failed;
+}
+
+constexpr const char* bad_integer = "Bad integer for item %d in list input";
+constexpr const char* bad_real = "Bad real number in item %d of list input";
+
+// A character that the scan does not allow: the rest of the line is dropped
+// before the statement fails.  End of input there is the end of the file.
+Scan refuse(StatementBlock& io, int c, const char* message) {
+  Transfer& t = io.transfer;
+  if (c == eoi) return end_of_file(io);
+  while (c != '\n' && c != eoi) c = fetch(t);
+  return fail(io, iostat::bad_value, item_message(t, message));
+}
+
+// The digits collected so far are a repeat count.  It changes nothing in a
+// statement of one item, but it must lie between 1 and 200000000.
+Scan take_repeat_count(StatementBlock& io) {
+  Transfer& t = io.transfer;
+  std::int64_t count = 0;
+  for (std::size_t i = 0; i < t.value_length; ++i) {
+    count = count * 10 + (t.value[i] - '0');
+    if (count > 200'000'000) return fail(io, iostat::bad_value, item_message(t, "Repeat count overflow in item %d of list input"));
+  }
+  if (count == 0) return fail(io, iostat::bad_value, item_message(t, "Zero repeat count in item %d of list input"));
+  t.value_length = 0;
+  return Scan::value;
+}
+
+Scan null_value(Transfer& t, int c) {
+  push_back(t, c);
+  separator_step(t);
+  return Scan::null;
+}
+
+// ---- Item finding ------------------------------------------------------------
+
+// Skips to the start of the item.  Lines of blanks are passed over; after
+// them one comma or slash first on a line is passed over too.  Returns
+// value when an item scan is to follow.
+Scan find_item(StatementBlock& io) {
+  Transfer& t = io.transfer;
+  int c = skip_blanks(t);
+  if (c == eoi) return end_of_file(io);
+  if (c == ',' || c == ';' || c == '/') {
+    separator_step(t);
+    return Scan::null;
+  }
+  if (c != '\n') return Scan::value;
+  separator_step(t);
+  for (;;) {
+    skip_blanks(t);
+    int d = fetch(t);
+    if (d == eoi) return end_of_file(io);
+    if (d == '\n') continue;
+    if (d == ',') {
+      int e = skip_blanks(t);
+      if (e == eoi) return end_of_file(io);
+      if (e == '\n') continue;
+      return Scan::value;
+    }
+    if (d != '/') push_back(t, d);
+    return Scan::value;
+  }
+}
+
+// ---- Integer items -----------------------------------------------------------
+
+// The digits are complete: their magnitude must fit, checked digit by digit.
+Scan convert_integer(StatementBlock& io, int c, bool negative, std::int32_t& value) {
+  Transfer& t = io.transfer;
+  push_back(t, c);
+  separator_step(t);
+  const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
+  std::uint64_t magnitude = 0;
+  for (std::size_t i = 0; i < t.value_length; ++i) {
+    magnitude = magnitude * 10 + static_cast<std::uint64_t>(t.value[i] - '0');
+    if (magnitude > limit) return fail(io, iostat::bad_value, item_message(t, "Integer overflow while reading item %d"));
+  }
+  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
+  return Scan::value;
+}
+
+// The digits of the value, after its first one.
+Scan integer_digits(StatementBlock& io, bool negative, std::int32_t& value) {
+  Transfer& t = io.transfer;
+  for (;;) {
+    int c = fetch(t);
+    if (is_digit(c)) collect(t, c);
+    else if (is_separator(c) || c == eoi) return convert_integer(io, c, negative, value);
+    else return refuse(io, c, bad_integer);
+  }
+}
+
+Scan integer_after_sign(StatementBlock& io, bool negative, std::int32_t& value) {
+  Transfer& t = io.transfer;
+  int c = fetch(t);
+  if (c == eoi) return end_of_file(io);
+  if (!is_digit(c)) return refuse(io, c, bad_integer);
+  collect(t, c);
+  return integer_digits(io, negative, value);
+}
+
+Scan scan_integer(StatementBlock& io, std::int32_t& value) {
+  Transfer& t = io.transfer;
+  int c = fetch(t);
+  if (is_separator(c)) return null_value(t, c);
+  if (is_sign(c)) return integer_after_sign(io, c == '-', value);
+  if (!is_digit(c)) return refuse(io, c, bad_integer);
+  collect(t, c);
+  // Leading digits: a star after them makes them a repeat count.
+  for (;;) {
+    c = fetch(t);
+    if (is_digit(c)) {
+      collect(t, c);
+    } else if (is_separator(c) || c == eoi) {
+      return convert_integer(io, c, false, value);
+    } else if (c == '*') {
+      if (take_repeat_count(io) == Scan::failed) return Scan::failed;
+      c = fetch(t);
+      if (c == eoi) return end_of_file(io);
+      if (is_separator(c)) return null_value(t, c);
+      if (is_sign(c)) return integer_after_sign(io, c == '-', value);
+      if (!is_digit(c)) return refuse(io, c, bad_integer);
+      collect(t, c);
+      return integer_digits(io, false, value);
+    } else {
+      return refuse(io, c, bad_integer);
+    }
+  }
+}
+
+// ---- Real items --------------------------------------------------------------
+
+bool collected_negative(const Transfer& t) { return t.value_length > 0 && t.value[0] == '-'; }
+
+Scan convert_real(StatementBlock& io, int c, float& value) {
+  Transfer& t = io.transfer;
+  push_back(t, c);
+  separator_step(t);
+  if (!decimal_to_binary32(t.value, t.value_length, value))
+    return fail(io, iostat::bad_value, "Error during floating point read");
+  return Scan::value;
+}
+
+// The digits of the exponent; the current character must be the first.
+Scan exponent_digits(StatementBlock& io, int c, float& value) {
+  Transfer& t = io.transfer;
+  if (c == eoi) return end_of_file(io);
+  if (!is_digit(c)) return refuse(io, c, bad_real);
+  collect(t, c);
+  for (;;) {
+    c = fetch(t);
+    if (is_digit(c)) collect(t, c);
+    else if (is_separator(c) || c == eoi) return convert_real(io, c, value);
+    else return refuse(io, c, bad_real);
+  }
+}
+
+// After an exponent letter: an optional sign, then the digits.
+Scan exponent(StatementBlock& io, float& value) {
+  Transfer& t = io.transfer;
+  collect(t, 'e');
+  int c = fetch(t);
+  if (c == eoi) return end_of_file(io);
+  if (is_sign(c)) {
+    collect(t, c);
+    c = fetch(t);
+  } else {
+    collect(t, '+');
+  }
+  return exponent_digits(io, c, value);
+}
+
+// A sign right after the digits of a mantissa opens the exponent (1.5+3).
+Scan signed_exponent(StatementBlock& io, int sign, float& value) {
+  Transfer& t = io.transfer;
+  collect(t, 'e');
+  collect(t, sign);
+  return exponent_digits(io, fetch(t), value);
+}
+
+Scan mantissa(StatementBlock& io, bool point_seen, float& value) {
+  Transfer& t = io.transfer;
+  for (;;) {
+    int c = fetch(t);
+    if (is_digit(c)) {
+      collect(t, c);
+    } else if (c == '.') {
+      if (point_seen) return refuse(io, c, bad_real);
+      collect(t, c);
+      point_seen = true;
+    } else if (is_exponent_letter(c)) {
+      return exponent(io, value);
+    } else if (is_sign(c)) {
+      return signed_exponent(io, c, value);
+    } else if (is_separator(c) || c == eoi) {
+      return convert_real(io, c, value);
+    } else {
+      return refuse(io, c, bad_real);
+    }
+  }
+}
+
+// Reads the letters of a word in either case; false at the first that differs.
+bool expect_letters(Transfer& t, const char* upper, int& c) {
+  for (; *upper != '\0'; ++upper) {
+    c = fetch(t);
+    if (!is_letter(c, *upper)) return false;
+  }
+  return true;
+}
+
+Scan finish_special(StatementBlock& io, int c, float special, float& value) {
+  Transfer& t = io.transfer;
+  value = collected_negative(t) ? -special : special;
+  push_back(t, c);
+  separator_step(t);
+  return Scan::value;
+}
+
+// inf or infinity, in either case; the I has been read.
+Scan infinity(StatementBlock& io, float& value) {
+  Transfer& t = io.transfer;
+  int c = 0;
+  if (!expect_letters(t, "NF", c)) return refuse(io, c, bad_real);
+  c = fetch(t);
+  if (is_letter(c, 'I')) {
+    if (!expect_letters(t, "NITY", c)) return refuse(io, c, bad_real);
+    c = fetch(t);
+  }
+  if (!is_separator(c) && c != eoi) return refuse(io, c, bad_real);
+  return finish_special(io, c, __builtin_inff(), value);
+}
+
+// nan, optionally followed by a parenthesised text; the N has been read.
+Scan not_a_number(StatementBlock& io, float& value) {
+  Transfer& t = io.transfer;
+  int c = 0;
+  if (!expect_letters(t, "AN", c)) return refuse(io, c, bad_real);
+  c = fetch(t);
+  if (c == '(') {
+    do {
+      c = fetch(t);
+      if (c == eoi) return end_of_file(io);
+      if (is_separator(c)) return refuse(io, c, bad_real);
+    } while (c != ')');
+    c = fetch(t);
+  }
+  if (!is_separator(c) && c != eoi) return refuse(io, c, bad_real);
+  return finish_special(io, c, __builtin_nanf(""), value);
+}
+
+// The character after a sign.
+Scan after_real_sign(StatementBlock& io, int c, float& value) {
+  Transfer& t = io.transfer;
+  if (c == eoi) return end_of_file(io);
+  if (is_digit(c) || c == '.') {
+    collect(t, c);
+    return mantissa(io, c == '.', value);
+  }
+  if (is_letter(c, 'I')) return infinity(io, value);
+  if (is_letter(c, 'N')) return not_a_number(io, value);
+  return refuse(io, c, bad_real);
+}
+
+Scan scan_real(StatementBlock& io, float& value) {
+  Transfer& t = io.transfer;
+  int c = fetch(t);
+  if (is_separator(c)) return null_value(t, c);
+  if (is_sign(c)) {
+    collect(t, c);
+    return after_real_sign(io, fetch(t), value);
+  }
+  if (c == '.') {
+    collect(t, c);
+    return mantissa(io, true, value);
+  }
+  if (is_letter(c, 'I')) return infinity(io, value);
+  if (is_letter(c, 'N')) return not_a_number(io, value);
+  if (!is_digit(c)) return refuse(io, c, bad_real);
+  collect(t, c);
+  // Leading digits: a star after them makes them a repeat count.
+  for (;;) {
+    c = fetch(t);
+    if (is_digit(c)) {
+      collect(t, c);
+    } else if (c == '.') {
+      collect(t, c);
+      return mantissa(io, true, value);
+    } else if (is_exponent_letter(c)) {
+      return exponent(io, value);
+    } else if (is_sign(c)) {
+      return signed_exponent(io, c, value);
+    } else if (c == '*') {
+      if (take_repeat_count(io) == Scan::failed) return Scan::failed;
+      c = fetch(t);
+      if (c == eoi) return end_of_file(io);
+      if (is_separator(c)) return null_value(t, c);
+      if (is_sign(c)) {
+        collect(t, c);
+        return after_real_sign(io, fetch(t), value);
+      }
+      collect(t, '+');
+      return after_real_sign(io, c, value);
+    } else if (is_separator(c) || c == eoi) {
+      return convert_real(io, c, value);
+    } else {
+      return refuse(io, c, bad_real);
+    }
+  }
+}
+
+// ---- Text items --------------------------------------------------------------
+
+// The value text is complete: a value separator or the end of input must follow.
+Scan end_text(StatementBlock& io) {
+  Transfer& t = io.transfer;
+  int c = fetch(t);
+  if (!is_separator(c) && c != eoi) return fail(io, iostat::bad_value, item_message(t, "Invalid string input in item %d"));
+  push_back(t, c);
+  separator_step(t);
+  return Scan::value;
+}
+
+Scan unquoted_text(StatementBlock& io) {
+  Transfer& t = io.transfer;
+  for (;;) {
+    int c = fetch(t);
+    if (is_separator(c) || c == eoi) {
+      push_back(t, c);
+      return end_text(io);
+    }
+    collect(t, c);
+  }
+}
+
+// A quoted text goes on over line ends, which it drops; a doubled quote
+// stands for one.
+Scan quoted_text(StatementBlock& io, int quote) {
+  Transfer& t = io.transfer;
+  for (;;) {
+    int c = fetch(t);
+    if (c == quote) {
+      c = fetch(t);
+      if (c == quote) {
+        collect(t, c);
+        continue;
+      }
+      push_back(t, c);
+      return end_text(io);
+    }
+    if (c == eoi) {
+      push_back(t, c);
+      return end_text(io);
+    }
+    if (c != '\n' && c != '\r') collect(t, c);
+  }
+}
+
+Scan scan_text(StatementBlock& io) {
+  Transfer& t = io.transfer;
+  int c = fetch(t);
+  if (is_separator(c)) return null_value(t, c);
+  // Only a slash first on a line after empty lines lets the input end here.
+  if (c == eoi) return end_of_file(io);
+  if (is_quote(c)) return quoted_text(io, c);
+  collect(t, c);
+  if (!is_digit(c)) return unquoted_text(io);
+  // Leading digits: a star after them makes them a repeat count.
+  for (;;) {
+    c = fetch(t);
+    if (is_digit(c)) {
+      collect(t, c);
+    } else if (c == '*') {
+      if (take_repeat_count(io) == Scan::failed) return Scan::failed;
+      c = fetch(t);
+      if (c == eoi) return end_of_file(io);
+      if (is_separator(c)) return null_value(t, c);
+      if (is_quote(c)) return quoted_text(io, c);
+      collect(t, c);
+      return unquoted_text(io);
+    } else if (is_separator(c) || c == eoi) {
+      push_back(t, c);
+      return end_text(io);
+    } else {
+      collect(t, c);
+      return unquoted_text(io);
+    }
+  }
+}
+
+// ---- Statements --------------------------------------------------------------
+
+void list_read_integer(StatementBlock& io, std::int32_t* target) {
+  std::int32_t value = 0;
+  if (find_item(io) == Scan::value && scan_integer(io, value) == Scan::value) *target = value;
+}
+
+void list_read_real(StatementBlock& io, float* target) {
+  float value = 0.0f;
+  if (find_item(io) == Scan::value && scan_real(io, value) == Scan::value) *target = value;
+}
+
+void list_read_text(StatementBlock& io, char* target, std::size_t length) {
+  if (find_item(io) != Scan::value || scan_text(io) != Scan::value) return;
+  const Transfer& t = io.transfer;
+  std::size_t count = t.value_length < length ? t.value_length : length;
+  if (count > 0) std::memcpy(target, t.value, count);
+  std::memset(target + count, ' ', length - count);
+}
+
+void end_list_read(StatementBlock& io) {
+  Transfer& t = io.transfer;
+  if (t.unit == nullptr || t.at_line_end) return;
+  int c = fetch(t);
+  if (c == eoi) {
+    end_of_file(io);
+    return;
+  }
+  while (c != '\n' && c != eoi) c = fetch(t);
+}
+
+}  // namespace rt::detail

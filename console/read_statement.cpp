@@ -1,0 +1,185 @@
+// Input statements: from the keyboard unit, free-form or through a format,
+// and free-form from an internal record made of a text variable.
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/input_source.hpp"
+#include "console/io.hpp"
+#include "console/list_read.hpp"
+#include "console/unit.hpp"
+#include "runtime/alloc.hpp"
+#include "runtime/errors.hpp"
+#include "runtime/options.hpp"
+
+namespace rt {
+
+namespace detail {
+
+void fail_end_of_file(StatementBlock& io) {
+  if (io.transfer.unit != nullptr) io.transfer.unit->end_state = EndState::past_end;
+  fail_statement(io, iostat::end_of_file, nullptr);
+}
+
+// Takes the bytes of a text field of `width` bytes from the current line: up
+// to its line end (LF, CR LF, or a CR alone, whose next byte stays), padded
+// with blanks.  Returns false when the statement has failed.
+bool read_field(StatementBlock& io, char* field, std::size_t width) {
+  Transfer& t = io.transfer;
+  std::size_t taken = 0;
+  while (taken < width && !t.line_end_met) {
+    int c = next_input_byte(t);
+    if (c == end_of_input) {
+      if (!t.record_started) {
+        fail_end_of_file(io);
+        return false;
+      }
+      break;
+    }
+    t.record_started = true;
+    if (c == '\n') {
+      t.line_end_met = true;
+    } else if (c == '\r') {
+      int next = next_input_byte(t);
+      if (next != '\n' && next != end_of_input) unread_input_byte(t);
+      t.line_end_met = true;
+    } else {
+      field[taken++] = static_cast<char>(c);
+    }
+  }
+  std::memset(field + taken, ' ', width - taken);
+  return true;
+}
+
+// Drops what is left of the current line, up to and including its LF.  The
+// end of input is no failure here, but a read error is.
+void drop_rest_of_line(StatementBlock& io) {
+  Transfer& t = io.transfer;
+  if (t.line_end_met) return;
+  int c;
+  do c = next_input_byte(t);
+  while (c != '\n' && c != end_of_input);
+  if (c == end_of_input && t.unit != nullptr && t.unit->read_errno != 0) {
+    errno = t.unit->read_errno;
+    fail_statement(io, iostat::os_error, nullptr);
+  }
+  t.line_end_met = true;
+}
+
+// The edit item for the next value of a formatted read.  An exhausted list
+// starts again on the next line.
+const EditItem* input_edit_item(StatementBlock& io) {
+  Transfer& t = io.transfer;
+  for (bool restarted = false;;) {
+    while (t.next_item < t.format->count) {
+      const EditItem& item = t.format->items[t.next_item++];
+      if (edits_value(item)) return &item;
+      if (item.kind == EditKind::literal) {
+        fail_statement(io, iostat::format_error, "Format for input has a literal");
+        return nullptr;
+      }
+    }
+    if (restarted) {
+      fail_statement(io, iostat::format_error, "Format has no item for a value");
+      return nullptr;
+    }
+    drop_rest_of_line(io);
+    if (t.failed) return nullptr;
+    t.record_started = t.line_end_met = false;
+    t.next_item = 0;
+    restarted = true;
+  }
+}
+
+// The text field read: a field of w bytes (the variable's length for a plain
+// a).  A field wider than the variable leaves its rightmost bytes in it.
+void formatted_text(StatementBlock& io, const EditItem& item, char* target, std::size_t length) {
+  std::size_t width = item.width < 0 ? length : static_cast<std::size_t>(item.width);
+  if (width <= length) {
+    if (read_field(io, target, width)) std::memset(target + width, ' ', length - width);
+    return;
+  }
+  char local[256];
+  char* field = width <= sizeof local ? local : static_cast<char*>(xmalloc(width));
+  if (read_field(io, field, width)) std::memcpy(target, field + (width - length), length);
+  if (field != local) std::free(field);
+}
+
+// The item transfer of an input statement: none after a failure, one more item.
+bool next_item(StatementBlock& io) {
+  if (io.transfer.failed) return false;
+  ++io.transfer.item;
+  return true;
+}
+
+}  // namespace detail
+
+void st_read(StatementBlock& io) {
+  io.outcome = Outcome::none;
+  io.message = nullptr;
+  io.transfer = detail::Transfer{};
+  detail::Transfer& t = io.transfer;
+  if (io.internal != nullptr) {
+    io.unit = take_internal_unit_number();
+    std::size_t length = io.internal_length;
+    while (length > 0 && io.internal[length - 1] == ' ') --length;
+    t.record = io.internal;
+    t.record_length = length;
+  } else {
+    t.unit = find_unit(io.unit);
+    if (t.unit == nullptr || t.unit->direction != Direction::read) {
+      t.unit = nullptr;
+      return fail_statement(io, iostat::bad_unit, "Cannot read from this unit");
+    }
+    if (t.unit->end_state == EndState::past_end && options.warning_mask != 0)
+      return fail_statement(io, iostat::read_after_end,
+                            "Sequential READ or WRITE not allowed after EOF marker, possibly use REWIND or BACKSPACE");
+  }
+  if (io.format != nullptr) {
+    const char* error = nullptr;
+    if (t.unit == nullptr) {
+      t.format = parse_format(io.format, io.format_length, &error);
+      t.format_owned = true;
+    } else {
+      t.format = cached_format(t.unit->formats, io.format, io.format_length, &error);
+    }
+    if (t.format == nullptr) return fail_statement(io, iostat::format_error, error);
+  }
+}
+
+void transfer_integer(StatementBlock& io, std::int32_t* target) {
+  if (!detail::next_item(io)) return;
+  if (io.format != nullptr) return fail_statement(io, iostat::format_error, "Formatted input of an integer is not supported");
+  detail::list_read_integer(io, target);
+}
+
+void transfer_real(StatementBlock& io, float* target) {
+  if (!detail::next_item(io)) return;
+  if (io.format != nullptr) return fail_statement(io, iostat::format_error, "Formatted input of a real is not supported");
+  detail::list_read_real(io, target);
+}
+
+void transfer_character(StatementBlock& io, char* target, std::size_t length) {
+  if (!detail::next_item(io)) return;
+  if (io.format == nullptr) return detail::list_read_text(io, target, length);
+  const EditItem* item = detail::input_edit_item(io);
+  if (item == nullptr) return;
+  if (item->kind != EditKind::text) return fail_statement(io, iostat::format_error, "Format item f needs a real value");
+  detail::formatted_text(io, *item, target, length);
+}
+
+void st_read_done(StatementBlock& io) {
+  detail::Transfer& t = io.transfer;
+  if (!t.failed) {
+    if (io.format != nullptr) detail::drop_rest_of_line(io);
+    else detail::end_list_read(io);
+  }
+  std::free(t.value);
+  t.value = nullptr;
+  t.value_length = t.value_capacity = 0;
+  if (t.format_owned) free_format(t.format);
+  t.format = nullptr;
+  if (io.internal != nullptr) give_back_internal_unit_number(io.unit);
+}
+
+}  // namespace rt
