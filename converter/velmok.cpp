@@ -1,0 +1,135 @@
+#include "converter/velmok.hpp"
+
+#include <bit>
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include "console/io.hpp"
+#include "converter/conversion.hpp"
+#include "converter/screen.hpp"
+#include "converter/source.hpp"
+#include "converter/sub.hpp"
+
+// Each output statement of the dialogue, by its kind.  They have internal
+// linkage, so a stack trace shows their plain names.
+
+static void write_text(std::int32_t line, std::string_view text) {
+  rt::StatementBlock io{.file = source_file, .line = line, .unit = 6};
+  rt::st_write(io);
+  rt::transfer_character_write(io, text.data(), text.size());
+  rt::st_write_done(io);
+}
+
+static void write_empty(std::int32_t line) {
+  rt::StatementBlock io{.file = source_file, .line = line, .unit = 6};
+  rt::st_write(io);
+  rt::st_write_done(io);
+}
+
+// A prompt: the typed value follows on the same line.
+static void write_prompt(std::int32_t line, std::string_view text) {
+  constexpr std::string_view format = "(a, $)";
+  rt::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
+                        .format_length = format.size()};
+  rt::st_write(io);
+  rt::transfer_character_write(io, text.data(), text.size());
+  rt::st_write_done(io);
+}
+
+static void write_result(std::int32_t line, std::string_view format, std::string_view text, float value) {
+  rt::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
+                        .format_length = format.size()};
+  rt::st_write(io);
+  rt::transfer_character_write(io, text.data(), text.size());
+  rt::transfer_real_write(io, &value);
+  rt::st_write_done(io);
+}
+
+static void clear() { clear_screen(clear_command.data(), clear_command.size()); }
+
+// Equal when every byte is, the shorter text counting as padded with blanks.
+static bool same_text(std::string_view a, std::string_view b) {
+  if (a.size() < b.size()) std::swap(a, b);
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != (i < b.size() ? b[i] : ' ')) return false;
+  return true;
+}
+
+// The binary32 number nearest to 1e-5: a smaller part is refused.
+static constexpr float threshold = std::bit_cast<float>(0x3727C5ACu);
+
+// The repeat flag and the menu flag keep their values for the whole run.
+static std::int32_t s = 1;
+static std::int32_t l = 1;
+// The answer keeps its content from one pass to the next; before the first
+// answer it holds blanks, so a first answer that assigns nothing ends the dialogue.
+static char answer[3] = {' ', ' ', ' '};
+
+extern "C" void velmok() {
+  std::int32_t choice = 0;
+  float r, x, rp, xp;
+  std::complex<float> z;
+
+  while (s == 1) {
+    clear();
+    r = x = rp = xp = 0.0f;
+
+    while (l == 1) {
+      clear();
+      write_text(57, "Программа эквивалентного преобр-я комплексного сопротивления");
+      write_empty(58);
+      write_text(59, " Вы хотите преобразовать:");
+      write_text(60, " 1. последовательное сопротивление в эквивалентное параллельное");
+      write_text(61, " 2. параллельное сопротивление в эквивалентное последовательное");
+      write_empty(62);
+      write_prompt(63, "     Нажмите клавишу 1 или 2:  ");
+      choice = sub::chislointeger();
+      if (choice == 1 || choice == 2) l = 0;
+    }
+    l = 1;
+
+    write_empty(68);
+    write_text(69, "Реактивная часть емкостного характера вводится со знаком минус");
+    write_empty(70);
+
+    if (choice == 1) {
+      while (r < threshold || std::fabs(x) < threshold) {
+        write_prompt(76, " Активная часть последовательного соединения\t= ");
+        r = sub::chislo();
+        write_prompt(77, " Реактивная часть последовательного соединения\t= ");
+        x = sub::chislo();
+        write_empty(78);
+      }
+      series_to_parallel(r, x, &rp, &xp);
+      z = {rp, xp};
+    } else if (choice == 2) {
+      while (rp < threshold || std::fabs(xp) < threshold) {
+        write_prompt(89, " Активная часть параллельного соединения\t= ");
+        rp = sub::chislo();
+        write_prompt(90, " Реактивная часть параллельного соединения\t= ");
+        xp = sub::chislo();
+        write_empty(91);
+      }
+      parallel_to_series(&rp, &xp, &r, &x);
+      z = {r, x};
+    }
+
+    write_text(103, "Результат преобразования:");
+    write_result(104, "(a, f15.3)", " Активная часть Z\t= ", z.real());
+    write_result(105, "(a, f15.3, \"j\")", " Реактивная часть Z\t= ", z.imag());
+    write_empty(107);
+
+    write_prompt(108, " Рассчитать повторно? (Y/N) ");
+    rt::StatementBlock read{.file = source_file, .line = 108, .unit = 5};
+    rt::st_read(read);
+    rt::transfer_character(read, answer, sizeof answer);
+    rt::st_read_done(read);
+
+    std::string_view given(answer, sizeof answer);
+    s = same_text(given, "Y") || same_text(given, "y") || same_text(given, "Н") || same_text(given, "н") ? 1 : 0;
+  }
+  clear();
+}

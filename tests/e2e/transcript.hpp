@@ -1,0 +1,58 @@
+// The screens of the dialogue, built piece by piece, as velmok writes them
+// with its input coming from a pipe or a file: nothing ends a prompt's line
+// but the next record.
+#pragma once
+
+#include <string>
+
+namespace transcript {
+
+// What the stub clearing command writes where the screen is cleared.
+inline const std::string clear = "<CLEAR>";
+inline const std::string nl = "\n";
+
+inline const std::string title = "Программа эквивалентного преобр-я комплексного сопротивления";
+inline const std::string question = " Вы хотите преобразовать:";
+inline const std::string item1 = " 1. последовательное сопротивление в эквивалентное параллельное";
+inline const std::string item2 = " 2. параллельное сопротивление в эквивалентное последовательное";
+inline const std::string menu_prompt = "     Нажмите клавишу 1 или 2:  ";
+inline const std::string retry = " Введен неверный символ, введите повторно...";
+inline const std::string hint = "Реактивная часть емкостного характера вводится со знаком минус";
+inline const std::string series_active = " Активная часть последовательного соединения\t= ";
+inline const std::string series_reactive = " Реактивная часть последовательного соединения\t= ";
+inline const std::string parallel_active = " Активная часть параллельного соединения\t= ";
+inline const std::string parallel_reactive = " Реактивная часть параллельного соединения\t= ";
+inline const std::string heading = "Результат преобразования:";
+inline const std::string active_z = " Активная часть Z\t= ";
+inline const std::string reactive_z = " Реактивная часть Z\t= ";
+inline const std::string repeat_question = " Рассчитать повторно? (Y/N) ";
+
+// A free-form record: a blank, the text, the record end.
+inline std::string record(const std::string& text) { return " " + text + nl; }
+
+// One menu cycle: a cleared screen, the menu and its prompt.
+inline std::string menu() {
+  return clear + record(title) + nl + record(question) + record(item1) + record(item2) + nl + menu_prompt;
+}
+
+// The start of a pass: the screen is cleared, then the first menu cycle clears it again.
+inline std::string pass_start() { return clear + menu(); }
+
+inline std::string hint_lines() { return nl + record(hint) + nl; }
+
+inline std::string series_prompts() { return series_active + series_reactive + nl; }
+inline std::string parallel_prompts() { return parallel_active + parallel_reactive + nl; }
+
+// The result records; each field is the 15 bytes of the fixed-point field.
+inline std::string results(const std::string& active_field, const std::string& reactive_field) {
+  return record(heading) + active_z + active_field + nl + reactive_z + reactive_field + "j" + nl + nl +
+         repeat_question;
+}
+
+// A value right-aligned in a 15-byte field.
+inline std::string field(const std::string& digits) { return std::string(15 - digits.size(), ' ') + digits; }
+
+// The end of the run: the screen is cleared once more.
+inline std::string end() { return clear; }
+
+}  // namespace transcript

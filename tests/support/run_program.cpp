@@ -1,0 +1,186 @@
+#include "tests/support/run_program.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace {
+
+std::string temporary_path() {
+  char path[] = "/tmp/velmok-run-XXXXXX";
+  int fd = mkstemp(path);
+  if (fd >= 0) close(fd);
+  return path;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream all;
+  all << file.rdbuf();
+  return all.str();
+}
+
+std::vector<std::string> environment_for(const RunSetup& setup) {
+  std::vector<std::string> result;
+  auto overridden = [&](const std::string& entry) {
+    std::string name = entry.substr(0, entry.find('='));
+    for (const std::string& mine : setup.environment)
+      if (mine.substr(0, mine.find('=')) == name) return true;
+    return name == "PATH" && !setup.path_prefix.empty();
+  };
+  for (char** entry = environ; *entry != nullptr; ++entry)
+    if (!overridden(*entry)) result.emplace_back(*entry);
+  for (const std::string& mine : setup.environment) result.push_back(mine);
+  if (!setup.path_prefix.empty()) {
+    const char* path = std::getenv("PATH");
+    result.push_back("PATH=" + setup.path_prefix + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+  }
+  return result;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+  std::vector<char*> result;
+  for (std::string& s : strings) result.push_back(s.data());
+  result.push_back(nullptr);
+  return result;
+}
+
+}  // namespace
+
+ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& setup) {
+  std::vector<std::string> argv_strings = command;
+  argv_strings.insert(argv_strings.end(), setup.arguments.begin(), setup.arguments.end());
+  std::vector<std::string> env_strings = environment_for(setup);
+  std::vector<char*> argv = pointers(argv_strings), envp = pointers(env_strings);
+
+  int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
+  std::string in_path, out_path;
+  if (setup.input_from_file) {
+    in_path = temporary_path();
+    std::ofstream(in_path, std::ios::binary) << setup.input;
+  } else if (pipe2(in_pipe, O_CLOEXEC) != 0) {
+    std::abort();
+  }
+  bool out_file = setup.output_to_file || setup.output_and_error_to_file;
+  if (out_file) out_path = temporary_path();
+  else if (pipe2(out_pipe, O_CLOEXEC) != 0) std::abort();
+  if (!setup.output_and_error_to_file && pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
+
+  pid_t pid = fork();
+  if (pid == 0) {
+    if (setup.input_from_file) {
+      int fd = open(in_path.c_str(), O_RDONLY);
+      dup2(fd, 0);
+    } else {
+      dup2(in_pipe[0], 0);
+    }
+    if (out_file) {
+      int fd = open(out_path.c_str(), O_WRONLY | O_TRUNC);
+      dup2(fd, 1);
+      if (setup.output_and_error_to_file) dup2(fd, 2);
+    } else {
+      dup2(out_pipe[1], 1);
+    }
+    if (!setup.output_and_error_to_file) dup2(err_pipe[1], 2);
+    // The program starts with the default disposition of every signal.
+    for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+
+  ProgramRun run;
+  if (!setup.input_from_file) close(in_pipe[0]);
+  if (!out_file) close(out_pipe[1]);
+  if (!setup.output_and_error_to_file) close(err_pipe[1]);
+  if (setup.while_running) setup.while_running(pid);
+
+  // Feed the input and drain both outputs until the program has closed them.
+  std::size_t fed = 0;
+  int in_fd = setup.input_from_file ? -1 : in_pipe[1];
+  if (in_fd >= 0) fcntl(in_fd, F_SETFL, O_NONBLOCK);
+  if (in_fd >= 0 && setup.input.empty()) {
+    close(in_fd);
+    in_fd = -1;
+  }
+  int out_fd = out_file ? -1 : out_pipe[0];
+  int err_fd = setup.output_and_error_to_file ? -1 : err_pipe[0];
+  auto start = std::chrono::steady_clock::now();
+  signal(SIGPIPE, SIG_IGN);
+  while (out_fd >= 0 || err_fd >= 0 || in_fd >= 0) {
+    double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (elapsed > setup.deadline_seconds) {
+      run.timed_out = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd fds[3] = {{in_fd, POLLOUT, 0}, {out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    if (poll(fds, 3, 100) <= 0) {
+      // A program that has ended while holding no pipe open for us.
+      if (in_fd >= 0 && out_fd < 0 && err_fd < 0) {
+        close(in_fd);
+        in_fd = -1;
+      }
+      continue;
+    }
+    if (in_fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
+      ssize_t n = write(in_fd, setup.input.data() + fed, setup.input.size() - fed);
+      if (n > 0) fed += static_cast<std::size_t>(n);
+      if (n < 0 || fed == setup.input.size()) {
+        close(in_fd);
+        in_fd = -1;
+      }
+    }
+    for (int i = 1; i < 3; ++i) {
+      int& fd = i == 1 ? out_fd : err_fd;
+      if (fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+      char chunk[4096];
+      ssize_t n = read(fd, chunk, sizeof chunk);
+      if (n <= 0) {
+        close(fd);
+        fd = -1;
+      } else {
+        (i == 1 ? run.out : run.err).append(chunk, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  for (int fd : {in_fd, out_fd, err_fd})
+    if (fd >= 0) close(fd);
+
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exited = WIFEXITED(status);
+  if (run.exited) run.exit_code = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+  if (out_file) {
+    run.out = read_file(out_path);
+    unlink(out_path.c_str());
+  }
+  if (!in_path.empty()) unlink(in_path.c_str());
+  return run;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    end = end == std::string::npos ? text.size() : end + 1;
+    lines.push_back(text.substr(start, end - start));
+    start = end;
+  }
+  return lines;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,43 @@
+// Runs a real program of the project as a user would: standard input from
+// a pipe or a regular file, standard output and standard error captured
+// from pipes or regular files, and a deadline so that a hang fails a test
+// instead of stopping the suite.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace testing_support {
+
+struct RunSetup {
+  std::string input;
+  bool input_from_file = false;
+  bool output_to_file = false;            // standard output to a regular file
+  bool output_and_error_to_file = false;  // both into one regular file (read back as `out`)
+  std::vector<std::string> arguments;
+  std::vector<std::string> environment;  // NAME=value, added to or replacing the test's own
+  std::string path_prefix;               // put first on PATH
+  double deadline_seconds = 30;
+  // Called once the program has started, with its process id.
+  std::function<void(pid_t)> while_running;
+};
+
+struct ProgramRun {
+  std::string out;
+  std::string err;
+  bool exited = false;
+  int exit_code = -1;
+  int signal = 0;  // the signal that ended the program, or 0
+  bool timed_out = false;
+};
+
+// `command` is the program and the arguments before those of `setup`.
+ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& setup);
+
+// The lines of a text, each with its line end.
+std::vector<std::string> lines_of(const std::string& text);
+
+}  // namespace testing_support
