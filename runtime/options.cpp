@@ -4,12 +4,13 @@
 
 namespace rt {
 
-// Built-in values, in force until the entry applies the program's own.
+// Built-in values, in force until the entry applies the program's own: a
+// failure during start-up is reported with its stack trace too.
 Options options = {
     .warning_mask = 0,
     .allowed_mask = 0,
     .pedantic = 0,
-    .backtrace = 0,
+    .backtrace = 1,
     .sign_zero = 1,
     .bounds_check = 0,
     .fpe_summary = 0,

@@ -24,6 +24,16 @@ long write_fd(int fd, const void* bytes, std::size_t count);
 
 void close_fd(int fd);
 
+// A signal for which the fatal-signal handler is installed, in the order of
+// installation, with the name and description that its report shows.
+struct FatalSignal {
+  int number;
+  const char* name;
+  const char* description;
+};
+extern const FatalSignal fatal_signals[];
+extern const std::size_t fatal_signal_count;
+
 // The system's description of an error number, copied into `text` (always
 // zero-terminated, cut to fit).
 void error_text(int errnum, char* text, std::size_t size);

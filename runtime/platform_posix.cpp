@@ -1,8 +1,10 @@
 #include "runtime/platform.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <clocale>
 #include <cstring>
+#include <iterator>
 #include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,6 +37,20 @@ long write_fd(int fd, const void* bytes, std::size_t count) {
 }
 
 void close_fd(int fd) { close(fd); }
+
+const FatalSignal fatal_signals[] = {
+    {SIGQUIT, "SIGQUIT", "Terminal quit signal"},
+    {SIGILL, "SIGILL", "Illegal instruction"},
+    {SIGABRT, "SIGABRT", "Process abort signal"},
+    {SIGFPE, "SIGFPE", "Floating-point exception - erroneous arithmetic operation"},
+    {SIGSEGV, "SIGSEGV", "Segmentation fault - invalid memory reference"},
+    {SIGBUS, "SIGBUS", "Access to an undefined portion of a memory object"},
+    {SIGSYS, "SIGSYS", "Bad system call"},
+    {SIGTRAP, "SIGTRAP", "Trace/breakpoint trap"},
+    {SIGXCPU, "SIGXCPU", "CPU time limit exceeded"},
+    {SIGXFSZ, "SIGXFSZ", "File size limit exceeded"},
+};
+const std::size_t fatal_signal_count = std::size(fatal_signals);
 
 void error_text(int errnum, char* text, std::size_t size) {
   if (size == 0) return;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,17 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
   return result;
 }
 
+// Whether the program is blocked in a read of its standard input.
+bool waiting_in_read(pid_t pid) {
+  std::string call = read_file("/proc/" + std::to_string(pid) + "/syscall");
+  if (call.empty()) {
+    // Without the system's view of the process, give it time to get there.
+    usleep(200000);
+    return true;
+  }
+  return call.rfind("0 0x0 ", 0) == 0;
+}
+
 }  // namespace
 
 ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& setup) {
@@ -94,8 +106,11 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
       dup2(out_pipe[1], 1);
     }
     if (!setup.output_and_error_to_file) dup2(err_pipe[1], 2);
-    // The program starts with the default disposition of every signal.
+    // The program starts with the default disposition of every signal, and
+    // a signal that ends it leaves no core file behind.
     for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+    rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }
@@ -104,13 +119,13 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
   if (!setup.input_from_file) close(in_pipe[0]);
   if (!out_file) close(out_pipe[1]);
   if (!setup.output_and_error_to_file) close(err_pipe[1]);
-  if (setup.while_running) setup.while_running(pid);
+  bool signal_sent = setup.signal_to_send == 0;
 
   // Feed the input and drain both outputs until the program has closed them.
   std::size_t fed = 0;
   int in_fd = setup.input_from_file ? -1 : in_pipe[1];
   if (in_fd >= 0) fcntl(in_fd, F_SETFL, O_NONBLOCK);
-  if (in_fd >= 0 && setup.input.empty()) {
+  if (in_fd >= 0 && setup.input.empty() && !setup.keep_input_open) {
     close(in_fd);
     in_fd = -1;
   }
@@ -125,7 +140,14 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
       kill(pid, SIGKILL);
       break;
     }
-    pollfd fds[3] = {{in_fd, POLLOUT, 0}, {out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    if (!signal_sent && run.out.size() >= setup.signal_after.size() &&
+        run.out.compare(run.out.size() - setup.signal_after.size(), std::string::npos, setup.signal_after) == 0 &&
+        waiting_in_read(pid)) {
+      kill(pid, setup.signal_to_send);
+      signal_sent = true;
+    }
+    bool feeding = in_fd >= 0 && fed < setup.input.size();
+    pollfd fds[3] = {{feeding ? in_fd : -1, POLLOUT, 0}, {out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
     if (poll(fds, 3, 100) <= 0) {
       // A program that has ended while holding no pipe open for us.
       if (in_fd >= 0 && out_fd < 0 && err_fd < 0) {
@@ -137,7 +159,7 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
     if (in_fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t n = write(in_fd, setup.input.data() + fed, setup.input.size() - fed);
       if (n > 0) fed += static_cast<std::size_t>(n);
-      if (n < 0 || fed == setup.input.size()) {
+      if (n < 0 || (fed == setup.input.size() && !setup.keep_input_open)) {
         close(in_fd);
         in_fd = -1;
       }
@@ -158,8 +180,17 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
   for (int fd : {in_fd, out_fd, err_fd})
     if (fd >= 0) close(fd);
 
+  // A program that holds no pipe of ours may still be running: it keeps the deadline too.
   int status = 0;
-  waitpid(pid, &status, 0);
+  while (waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > setup.deadline_seconds) {
+      run.timed_out = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    usleep(2000);
+  }
   run.exited = WIFEXITED(status);
   if (run.exited) run.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);

@@ -21,8 +21,11 @@ struct RunSetup {
   std::vector<std::string> environment;  // NAME=value, added to or replacing the test's own
   std::string path_prefix;               // put first on PATH
   double deadline_seconds = 30;
-  // Called once the program has started, with its process id.
-  std::function<void(pid_t)> while_running;
+  // Sent once, when standard output (a pipe) ends with `signal_after`.
+  std::string signal_after;
+  int signal_to_send = 0;
+  // Keeps standard input open after `input` until the program ends.
+  bool keep_input_open = false;
 };
 
 struct ProgramRun {

@@ -1,0 +1,251 @@
+// End-to-end runs of the real velmok for the ways it ends when something
+// goes wrong: the error termination, the out-of-memory report and the
+// fatal-signal report, each with its stack trace.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/transcript.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+using testing_support::lines_of;
+using testing_support::ProgramRun;
+using testing_support::RunSetup;
+
+ProgramRun run(const std::string& program, const std::string& input, RunSetup setup = {}) {
+  setup.input = input;
+  setup.path_prefix = VELMOK_STUB_DIR;
+  setup.environment.push_back("LC_ALL=C");
+  return testing_support::run_program({program}, setup);
+}
+
+struct Frame {
+  int number;
+  std::string function;  // empty in the address-only form
+  std::string file;      // empty without an "at" line
+};
+
+// The frames of a trace that starts at `lines[first]`; fails the test on a
+// line that is not part of a trace.
+std::vector<Frame> frames_of(const std::vector<std::string>& lines, std::size_t first) {
+  static const std::regex symbolic("#(\\d+)  0x[0-9a-f]+ in (.+)\n");
+  static const std::regex address_only("#(\\d+)  0x[0-9a-f]+\n");
+  static const std::regex at_line("\tat (.+):\\d+\n");
+  std::vector<Frame> frames;
+  std::smatch m;
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    if (std::regex_match(lines[i], m, symbolic)) {
+      frames.push_back({std::stoi(m[1]), m[2], ""});
+    } else if (std::regex_match(lines[i], m, address_only)) {
+      frames.push_back({std::stoi(m[1]), "", ""});
+    } else if (std::regex_match(lines[i], m, at_line) && !frames.empty()) {
+      frames.back().file = m[1];
+    } else {
+      ADD_FAILURE() << "not a trace line: " << testing::PrintToString(lines[i]);
+    }
+  }
+  for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].number, static_cast<int>(i));
+  return frames;
+}
+
+// A symbolic trace of the program's own routines, out to main.
+void expect_program_trace(const std::vector<Frame>& frames, const std::string& innermost) {
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.front().function, innermost);
+  EXPECT_EQ(frames.back().function, "main");
+  for (const Frame& frame : frames) {
+    EXPECT_EQ(frame.function.find("_ZN2rt"), std::string::npos) << "a run-time frame: " << frame.function;
+    EXPECT_NE(frame.file.find("converter/"), std::string::npos) << frame.function << " at " << frame.file;
+  }
+}
+
+// ---- Error termination ----------------------------------------------------------
+
+struct Termination {
+  std::string name;
+  std::string input;
+  std::string locus;
+  std::string message;
+  std::string innermost;  // the first frame written
+  friend void PrintTo(const Termination& t, std::ostream* os) { *os << t.name; }
+};
+
+class ErrorTermination : public testing::TestWithParam<Termination> {};
+
+TEST_P(ErrorTermination, LocusMessageAndTraceOfTheProgramsRoutines) {
+  const Termination& t = GetParam();
+  ProgramRun r = run(VELMOK_PROGRAM, t.input);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, 2);
+  std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_GE(lines.size(), 5u) << r.err;
+  EXPECT_EQ(lines[0], t.locus);
+  EXPECT_EQ(lines[1], "Fortran runtime error: " + t.message + "\n");
+  EXPECT_EQ(lines[2], "\n");
+  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+  expect_program_trace(frames_of(lines, 4), t.innermost);
+  // Standard output receives nothing of the report.
+  EXPECT_EQ(r.out.find("Fortran"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ErrorTermination,
+    testing::Values(
+        Termination{"end_at_line_13", "1\n", "At line 13 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
+                    "chislo"},
+        Termination{"refused_value_at_line_16", "1\nabc\n", "At line 16 of file velmok\n",
+                    "Bad real number in item 1 of list input", "chislo"},
+        Termination{"end_at_line_108", "2\n100\n50\n", "At line 108 of file velmok (unit = 5, file = 'stdin')\n",
+                    "End of file", "velmok"},
+        Termination{"end_at_the_menu", "", "At line 25 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
+                    "chislointeger"}),
+    [](const testing::TestParamInfo<Termination>& info) { return info.param.name; });
+
+TEST(ErrorTermination, TheDiagnosticPrecedesTheBufferedOutputInOneFile) {
+  RunSetup setup;
+  setup.output_and_error_to_file = true;
+  ProgramRun r = run(VELMOK_PROGRAM, "1\n", setup);
+  EXPECT_EQ(r.exit_code, 2);
+  // The clearing commands write straight to the file; the records wait in the
+  // buffer of standard output until the shutdown writes them, last.
+  using namespace transcript;
+  std::string head = clear + clear + "At line 13 of file velmok (unit = 5, file = 'stdin')\n";
+  ASSERT_EQ(r.out.substr(0, head.size()), head);
+  std::string tail = record(title) + nl + record(question) + record(item1) + record(item2) + nl + menu_prompt +
+                     hint_lines() + series_active;
+  ASSERT_GE(r.out.size(), tail.size());
+  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+  EXPECT_NE(r.out.find("Error termination. Backtrace:\n"), std::string::npos);
+}
+
+TEST(ErrorTermination, AStrippedCopyWritesAddressOnlyFramesOutToTheOutermost) {
+  ProgramRun r = run(VELMOK_STRIPPED, "1\n");
+  EXPECT_EQ(r.exit_code, 2);
+  std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_GE(lines.size(), 4u) << r.err;
+  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+  std::vector<Frame> frames = frames_of(lines, 4);
+  // The run time's own frames, the program's, main's callers in the C library and the start.
+  EXPECT_GE(frames.size(), 8u);
+  for (const Frame& frame : frames) EXPECT_EQ(frame.function, "");
+}
+
+// ---- Fatal signals ----------------------------------------------------------------
+
+struct SignalCase {
+  int number;
+  std::string name;
+  std::string description;
+  friend void PrintTo(const SignalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class FatalSignal : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(FatalSignal, ReportAndDeathByTheSignalWhileWaitingAtAPrompt) {
+  const SignalCase& c = GetParam();
+  RunSetup setup;
+  setup.keep_input_open = true;
+  setup.signal_after = transcript::menu_prompt;
+  setup.signal_to_send = c.number;
+  ProgramRun r = run(VELMOK_PROGRAM, "", setup);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_FALSE(r.exited);
+  EXPECT_EQ(r.signal, c.number);
+  EXPECT_EQ(r.out, transcript::pass_start());
+  std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_GE(lines.size(), 5u) << r.err;
+  EXPECT_EQ(lines[0], "\n");
+  EXPECT_EQ(lines[1], "Program received signal " + c.name + ": " + c.description + ".\n");
+  EXPECT_EQ(lines[2], "\n");
+  EXPECT_EQ(lines[3], "Backtrace for this error:\n");
+  std::vector<Frame> frames = frames_of(lines, 4);
+  // Inside the C library's read first; then the program's routines out to main.
+  std::vector<std::string> own;
+  for (const Frame& frame : frames)
+    if (frame.file.find("converter/") != std::string::npos) own.push_back(frame.function);
+  EXPECT_EQ(own, (std::vector<std::string>{"chislointeger", "velmok", "main"}));
+  EXPECT_EQ(frames.back().function, "main");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, FatalSignal,
+    testing::Values(SignalCase{SIGQUIT, "SIGQUIT", "Terminal quit signal"},
+                    SignalCase{SIGILL, "SIGILL", "Illegal instruction"},
+                    SignalCase{SIGABRT, "SIGABRT", "Process abort signal"},
+                    SignalCase{SIGFPE, "SIGFPE", "Floating-point exception - erroneous arithmetic operation"},
+                    SignalCase{SIGSEGV, "SIGSEGV", "Segmentation fault - invalid memory reference"},
+                    SignalCase{SIGBUS, "SIGBUS", "Access to an undefined portion of a memory object"},
+                    SignalCase{SIGSYS, "SIGSYS", "Bad system call"},
+                    SignalCase{SIGTRAP, "SIGTRAP", "Trace/breakpoint trap"},
+                    SignalCase{SIGXCPU, "SIGXCPU", "CPU time limit exceeded"},
+                    SignalCase{SIGXFSZ, "SIGXFSZ", "File size limit exceeded"}),
+    [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
+
+TEST(FatalSignal, InterruptAndTerminationEndTheProgramWithoutAReport) {
+  for (int number : {SIGINT, SIGTERM, SIGHUP}) {
+    RunSetup setup;
+    setup.keep_input_open = true;
+    setup.signal_after = transcript::menu_prompt;
+    setup.signal_to_send = number;
+    ProgramRun r = run(VELMOK_PROGRAM, "", setup);
+    EXPECT_EQ(r.signal, number);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// ---- Out of memory ----------------------------------------------------------------
+
+// Fails each allocation of the program's own code in turn, over a session
+// that reaches every allocation site of the dialogue: the report names the
+// failed step, and nothing crashes or hangs.
+TEST(OutOfMemory, EveryAllocationSiteEndsThroughTheReport) {
+#ifdef VELMOK_SANITIZED
+  GTEST_SKIP() << "the sanitizers' allocator takes the place of the fault-injecting one";
+#endif
+  const std::string answer(400, 'y');  // grows the value text past its first 300 bytes
+  const std::string input = "1\n3\n4\n" + answer + "\n";
+  ProgramRun normal = run(VELMOK_PROGRAM, input);
+  ASSERT_EQ(normal.exit_code, 0);
+
+  const std::set<std::string> steps = {"Memory allocation failed", "Allocating cleared memory failed",
+                                       "Memory allocation failure in xrealloc",
+                                       "Memory allocation failed in xmallocarray",
+                                       "Memory allocation failed in fc_strdup"};
+  std::set<std::string> seen;
+  int site = 1;
+  for (;; ++site) {
+    ASSERT_LT(site, 200) << "the session never completed";
+    RunSetup setup;
+    setup.environment = {"LD_PRELOAD=" VELMOK_FAIL_ALLOCATION_SHIM, "VELMOK_FAIL_ALLOCATION=" + std::to_string(site)};
+    ProgramRun r = run(VELMOK_PROGRAM, input, setup);
+    ASSERT_FALSE(r.timed_out) << "allocation " << site;
+    ASSERT_TRUE(r.exited) << "allocation " << site << ": signal " << r.signal;
+    if (r.exit_code == 0) {
+      EXPECT_EQ(r.out, normal.out);
+      break;
+    }
+    ASSERT_EQ(r.exit_code, 1) << "allocation " << site << "\n" << r.err;
+    std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_GE(lines.size(), 5u) << r.err;
+    EXPECT_EQ(lines[0], "Operating system error: Cannot allocate memory\n");
+    std::string step = lines[1].substr(0, lines[1].size() - 1);
+    EXPECT_TRUE(steps.count(step)) << step;
+    seen.insert(step);
+    EXPECT_EQ(lines[2], "\n");
+    EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+    std::vector<Frame> frames = frames_of(lines, 4);
+    EXPECT_FALSE(frames.empty());
+    // What was written before is the start of the normal dialogue.
+    EXPECT_EQ(normal.out.substr(0, r.out.size()), r.out) << "allocation " << site;
+  }
+  EXPECT_EQ(seen, steps);
+  EXPECT_GT(site, 10);
+}
+
+}  // namespace
