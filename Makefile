@@ -8,15 +8,20 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 run:
 	@tools/install-deps build
 	@cmake --preset release >/dev/null
-	@cmake --build --preset release -j $(JOBS) >/dev/null
+	@cmake --build --preset release -j $(JOBS) --target velmok >/dev/null
 	@./build/release/velmok
 
 build:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
+# The Windows build comes first: its unit tests make the Wine prefix, and
+# the Linux build's end-to-end suites run velmok-win.exe from it.
 check:
 	tools/install-deps check
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
+	ctest --preset windows
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS)

@@ -126,11 +126,12 @@ void st_read(StatementBlock& io) {
     t.record = io.internal;
     t.record_length = length;
   } else {
-    t.unit = find_unit(io.unit);
-    if (t.unit == nullptr || t.unit->direction != Direction::read) {
+    t.unit = take_unit(io.unit);
+    if (t.unit != nullptr && t.unit->direction != Direction::read) {
+      t.unit->lock.unlock();
       t.unit = nullptr;
-      return fail_statement(io, iostat::bad_unit, "Cannot read from this unit");
     }
+    if (t.unit == nullptr) return fail_statement(io, iostat::bad_unit, "Cannot read from this unit");
     if (t.unit->end_state == EndState::past_end && options.warning_mask != 0)
       return fail_statement(io, iostat::read_after_end,
                             "Sequential READ or WRITE not allowed after EOF marker, possibly use REWIND or BACKSPACE");
@@ -180,6 +181,7 @@ void st_read_done(StatementBlock& io) {
   if (t.format_owned) free_format(t.format);
   t.format = nullptr;
   if (io.internal != nullptr) give_back_internal_unit_number(io.unit);
+  if (t.unit != nullptr) t.unit->lock.unlock();
 }
 
 }  // namespace rt

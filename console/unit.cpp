@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "console/io.hpp"
 #include "runtime/alloc.hpp"
@@ -14,6 +15,7 @@ namespace rt {
 namespace detail {
 
 Unit* unit_table = nullptr;
+Lock unit_table_lock;
 
 // The internal unit numbers in use: in_use[i] stands for number -10 - i.
 bool* internal_in_use = nullptr;
@@ -58,9 +60,16 @@ void close_unit(Unit* unit) {
 }  // namespace detail
 
 Unit* find_unit(std::int32_t number) {
+  std::lock_guard table(detail::unit_table_lock);
   for (Unit* unit = detail::unit_table; unit != nullptr && unit->number <= number; unit = unit->next)
     if (unit->number == number) return unit;
   return nullptr;
+}
+
+Unit* take_unit(std::int32_t number) {
+  Unit* unit = find_unit(number);
+  if (unit != nullptr) unit->lock.lock();
+  return unit;
 }
 
 void prepare_standard_units() {
@@ -73,11 +82,18 @@ void prepare_standard_units() {
 }
 
 void flush_all_units() {
-  for (Unit* unit = detail::unit_table; unit != nullptr; unit = unit->next)
-    if (unit->number >= 0) stream_flush(unit->stream);
+  std::lock_guard table(detail::unit_table_lock);
+  for (Unit* unit = detail::unit_table; unit != nullptr; unit = unit->next) {
+    if (unit->number < 0) continue;
+    std::lock_guard guard(unit->lock);
+    stream_flush(unit->stream);
+  }
 }
 
+// A statement that ends the process holds its unit: the shutdown takes only
+// the table's lock.
 void close_all_units() {
+  std::lock_guard table(detail::unit_table_lock);
   while (detail::unit_table != nullptr) {
     Unit* unit = detail::unit_table;
     detail::unit_table = unit->next;

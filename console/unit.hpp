@@ -8,6 +8,7 @@
 
 #include "console/format.hpp"
 #include "console/stream.hpp"
+#include "runtime/lock.hpp"
 
 namespace rt {
 
@@ -37,11 +38,15 @@ struct Unit {
   RecordBuffer record;
   int read_errno;  // the error of the last failed read, 0 after a plain end of input
   FormatCache formats;
+  Lock lock;   // held by a statement from its begin call to its end call
   Unit* next;  // the unit table, in ascending order of unit number
 };
 
 // The unit with this number, or null.
 Unit* find_unit(std::int32_t number);
+
+// The unit with this number, locked for a statement, or null.
+Unit* take_unit(std::int32_t number);
 
 // Prepares units 5, 6 and 0, in this order, on descriptors 0, 1 and 2.
 void prepare_standard_units();

@@ -101,11 +101,12 @@ void st_write(StatementBlock& io) {
   io.message = nullptr;
   io.transfer = detail::Transfer{};
   detail::Transfer& t = io.transfer;
-  t.unit = find_unit(io.unit);
-  if (t.unit == nullptr || t.unit->direction != Direction::write) {
+  t.unit = take_unit(io.unit);
+  if (t.unit != nullptr && t.unit->direction != Direction::write) {
+    t.unit->lock.unlock();
     t.unit = nullptr;
-    return fail_statement(io, iostat::bad_unit, "Cannot write to this unit");
   }
+  if (t.unit == nullptr) return fail_statement(io, iostat::bad_unit, "Cannot write to this unit");
   t.unit->record.fill = 0;
   if (io.format != nullptr) {
     const char* error = nullptr;
@@ -151,12 +152,13 @@ void st_write_done(StatementBlock& io) {
   if (t.unit == nullptr) return;
   if (t.failed) {
     t.unit->record.fill = 0;
-    return;
+  } else {
+    if (t.format != nullptr) detail::next_value_item(t);
+    bool ends_record = !t.no_record_end;
+    if (ends_record) detail::emit(*t.unit, record_end);
+    detail::hand_over(*t.unit, ends_record);
   }
-  if (t.format != nullptr) detail::next_value_item(t);
-  bool ends_record = !t.no_record_end;
-  if (ends_record) detail::emit(*t.unit, record_end);
-  detail::hand_over(*t.unit, ends_record);
+  t.unit->lock.unlock();
 }
 
 }  // namespace rt

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_under_test.hpp"
 #include "tests/e2e/transcript.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -15,9 +16,7 @@ using testing_support::ProgramRun;
 using testing_support::RunSetup;
 
 ProgramRun run_velmok(const std::string& input, RunSetup setup = {}) {
-  setup.input = input;
-  setup.path_prefix = VELMOK_STUB_DIR;
-  return testing_support::run_program({VELMOK_PROGRAM}, setup);
+  return program_under_test::run(input, std::move(setup));
 }
 
 struct Session {
@@ -29,7 +28,25 @@ struct Session {
   friend void PrintTo(const Session& s, std::ostream* os) { *os << s.name; }
 };
 
-class Dialogue : public testing::TestWithParam<Session> {};
+// A transcript in which no clearing writes anything.
+std::string without_clearing(const std::string& transcript) {
+  std::string result;
+  for (std::size_t at = 0; at < transcript.size();) {
+    if (transcript.compare(at, clear.size(), clear) == 0) at += clear.size();
+    else result += transcript[at++];
+  }
+  return result;
+}
+
+// Skips when the program under test (velmok-win.exe) has not been built.
+class ProgramTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!program_under_test::available()) GTEST_SKIP() << "the program under test has not been built";
+  }
+};
+
+class Dialogue : public ProgramTest, public testing::WithParamInterface<Session> {};
 
 void expect_session(const Session& s, const ProgramRun& run) {
   ASSERT_FALSE(run.timed_out);
@@ -137,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
         Session{"end_at_the_second_menu", "1\n3\n4\ny\n", pass_start() + series("8.333", "6.250") + pass_start(), 2,
                 {locus25, end_of_file}}));
 
-TEST(Dialogue, ArgumentsAreIgnored) {
+TEST_F(ProgramTest, ArgumentsAreIgnored) {
   RunSetup setup;
   setup.arguments = {"a", "b", "c"};
   ProgramRun with = run_velmok("1\n3\n4\nn\n", setup);
@@ -146,19 +163,32 @@ TEST(Dialogue, ArgumentsAreIgnored) {
   EXPECT_EQ(with.exit_code, 0);
 }
 
-TEST(Dialogue, AFailingClearingCommandIsIgnored) {
+// The clearing command's result is dropped: the dialogue goes on without it.
+TEST_F(ProgramTest, AFailingClearingCommandIsIgnored) {
   RunSetup setup;
-  setup.input = "1\n3\n4\nn\n";
+  setup.input = program_under_test::typed("1\n3\n4\nn\n");
+#ifdef VELMOK_EXPECT_WINDOWS
+  ProgramRun run = testing_support::run_program(program_under_test::command("Z:\\nonexistent\\cmd.exe"), setup);
+#else
   setup.environment = {"PATH=/nonexistent"};
-  ProgramRun run = testing_support::run_program({VELMOK_PROGRAM}, setup);
+  ProgramRun run = testing_support::run_program(program_under_test::command(), setup);
+#endif
   EXPECT_EQ(run.exit_code, 0);
   std::string expected = pass_start() + series("8.333", "6.250") + end();
-  std::string without_marker;
-  for (std::size_t at = 0; at < expected.size();) {
-    if (expected.compare(at, clear.size(), clear) == 0) at += clear.size();
-    else without_marker += expected[at++];
-  }
-  EXPECT_EQ(run.out, without_marker);
+  EXPECT_EQ(run.out, without_clearing(expected));
 }
+
+#ifdef VELMOK_EXPECT_WINDOWS
+// The real cls of the command interpreter clears a console; into a pipe it
+// writes nothing, and the dialogue is otherwise the same.
+TEST_F(ProgramTest, TheRealClsRuns) {
+  RunSetup setup;
+  setup.input = program_under_test::typed("2\n100\n50\nn\n");
+  ProgramRun run = testing_support::run_program(program_under_test::command(program_under_test::real_interpreter), setup);
+  EXPECT_EQ(run.exit_code, 0);
+  std::string expected = pass_start() + parallel("20.000", "40.000") + end();
+  EXPECT_EQ(run.out, without_clearing(expected));
+}
+#endif
 
 }  // namespace

@@ -199,6 +199,35 @@ TEST(FatalSignal, InterruptAndTerminationEndTheProgramWithoutAReport) {
   }
 }
 
+// A fault inside the program: the frame that the signal interrupted is
+// written with the program's own frames out to main.
+TEST(FatalSignal, AFaultIsReportedFromTheFaultingFunction) {
+  struct Fault {
+    const char* argument;
+    int number;
+    std::string report;
+    std::string function;
+  };
+  const Fault faults[] = {
+      {"segfault", SIGSEGV, "SIGSEGV: Segmentation fault - invalid memory reference", "probe_segfault"},
+      {"divide", SIGFPE, "SIGFPE: Floating-point exception - erroneous arithmetic operation", "probe_divide"},
+  };
+  for (const Fault& fault : faults) {
+    RunSetup setup;
+    setup.arguments = {fault.argument};
+    ProgramRun r = testing_support::run_program({VELMOK_PROBE}, setup);
+    EXPECT_EQ(r.signal, fault.number) << fault.argument;
+    std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_GE(lines.size(), 5u) << r.err;
+    EXPECT_EQ(lines[1], "Program received signal " + fault.report + ".\n");
+    EXPECT_EQ(lines[3], "Backtrace for this error:\n");
+    std::vector<std::string> own;
+    for (const Frame& frame : frames_of(lines, 4))
+      if (frame.file.find("runtime_probe.cpp") != std::string::npos) own.push_back(frame.function);
+    EXPECT_EQ(own, (std::vector<std::string>{fault.function, "main"})) << r.err;
+  }
+}
+
 // ---- Out of memory ----------------------------------------------------------------
 
 // Fails each allocation of the program's own code in turn, over a session

@@ -7,9 +7,15 @@
 
 namespace transcript {
 
+#ifdef VELMOK_EXPECT_WINDOWS
+// What the stub command interpreter writes when it is asked to run cls.
+inline const std::string clear = "<cls>";
+inline const std::string nl = "\r\n";
+#else
 // What the stub clearing command writes where the screen is cleared.
 inline const std::string clear = "<CLEAR>";
 inline const std::string nl = "\n";
+#endif
 
 inline const std::string title = "Программа эквивалентного преобр-я комплексного сопротивления";
 inline const std::string question = " Вы хотите преобразовать:";

@@ -202,6 +202,8 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
   return run;
 }
 
+bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t start = 0;

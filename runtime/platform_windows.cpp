@@ -1,0 +1,63 @@
+#include "runtime/platform.hpp"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+
+namespace rt::platform {
+
+FileKind file_kind(int fd) {
+  struct _stat64 status;
+  if (_fstat64(fd, &status) != 0) return errno == EBADF ? FileKind::not_open : FileKind::query_failed;
+  return (status.st_mode & _S_IFMT) == _S_IFREG ? FileKind::regular : FileKind::other;
+}
+
+// The console layer writes its own CR LF record ends: the C library must not
+// add a CR of its own.
+void set_binary_mode(int fd) { _setmode(fd, _O_BINARY); }
+
+long read_fd(int fd, void* bytes, std::size_t count) {
+  int result;
+  do result = _read(fd, bytes, static_cast<unsigned>(count));
+  while (result < 0 && errno == EINTR);
+  return result;
+}
+
+long write_fd(int fd, const void* bytes, std::size_t count) {
+  int result;
+  do result = _write(fd, bytes, static_cast<unsigned>(count));
+  while (result < 0 && errno == EINTR);
+  return result;
+}
+
+void close_fd(int fd) { _close(fd); }
+
+// The numbers that this build gives SIGQUIT, SIGBUS, SIGSYS and SIGTRAP are
+// not signals of the Windows C library: it refuses them, and they keep their
+// default action.
+const FatalSignal fatal_signals[] = {
+    {3, "SIGQUIT", "Terminal quit signal"},
+    {4, "SIGILL", "Illegal instruction"},
+    {22, "SIGABRT", "Process abort signal"},
+    {8, "SIGFPE", "Floating-point exception - erroneous arithmetic operation"},
+    {11, "SIGSEGV", "Segmentation fault - invalid memory reference"},
+    {10, "SIGBUS", "Access to an undefined portion of a memory object"},
+    {12, "SIGSYS", "Bad system call"},
+    {5, "SIGTRAP", "Trace/breakpoint trap"},
+};
+const std::size_t fatal_signal_count = std::size(fatal_signals);
+
+void error_text(int errnum, char* text, std::size_t size) {
+  if (size == 0) return;
+  const char* description = std::strerror(errnum);
+  std::size_t length = std::strlen(description);
+  if (length >= size) length = size - 1;
+  std::memcpy(text, description, length);
+  text[length] = '\0';
+}
+
+}  // namespace rt::platform

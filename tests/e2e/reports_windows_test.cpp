@@ -1,0 +1,144 @@
+// velmok-win.exe and the run-time probe of the Windows build under Wine:
+// the error termination with its trace, the fatal-signal report of a
+// raised signal and of hardware faults, and the out-of-memory report.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/program_under_test.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+using testing_support::lines_of;
+using testing_support::ProgramRun;
+using testing_support::RunSetup;
+
+class WindowsRunTime : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!program_under_test::available()) GTEST_SKIP() << "velmok-win.exe has not been built";
+  }
+};
+
+ProgramRun probe(const std::vector<std::string>& arguments) {
+  RunSetup setup;
+  setup.arguments = arguments;
+  return testing_support::run_program({VELMOK_WINDOWS_DIR "/wine-run", VELMOK_WINDOWS_DIR "/tests/runtime_probe.exe"},
+                                      setup);
+}
+
+// The function names of a trace from `lines[first]` on ("" for an
+// address-only frame); fails on a line that is no trace line.
+std::vector<std::string> trace_functions(const std::vector<std::string>& lines, std::size_t first) {
+  static const std::regex symbolic("#(\\d+)  0x[0-9a-f]+ in (.+)\n");
+  static const std::regex address_only("#(\\d+)  0x[0-9a-f]+\n");
+  static const std::regex at_line("\tat .+:\\d+\n");
+  std::vector<std::string> functions;
+  std::smatch m;
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    if (std::regex_match(lines[i], m, symbolic)) {
+      EXPECT_EQ(std::stoul(m[1]), functions.size());
+      functions.push_back(m[2]);
+    } else if (std::regex_match(lines[i], m, address_only)) {
+      EXPECT_EQ(std::stoul(m[1]), functions.size());
+      functions.push_back("");
+    } else if (!std::regex_match(lines[i], at_line)) {
+      ADD_FAILURE() << "not a trace line: " << testing::PrintToString(lines[i]);
+    }
+  }
+  return functions;
+}
+
+TEST_F(WindowsRunTime, ErrorTerminationWritesTheProgramsRoutinesOutToMain) {
+  ProgramRun r = program_under_test::run("1\nabc\n");
+  EXPECT_EQ(r.exit_code, 2);
+  std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_GE(lines.size(), 5u) << r.err;
+  EXPECT_EQ(lines[0], "At line 16 of file velmok\n");
+  EXPECT_EQ(lines[1], "Fortran runtime error: Bad real number in item 1 of list input\n");
+  EXPECT_EQ(lines[2], "\n");
+  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+  EXPECT_EQ(trace_functions(lines, 4), (std::vector<std::string>{"chislo", "velmok", "main"}));
+}
+
+TEST_F(WindowsRunTime, EndOfInputAtTheRepeatQuestion) {
+  ProgramRun r = program_under_test::run("2\n100\n50\n");
+  EXPECT_EQ(r.exit_code, 2);
+  std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_GE(lines.size(), 5u) << r.err;
+  EXPECT_EQ(lines[0], "At line 108 of file velmok (unit = 5, file = 'stdin')\n");
+  EXPECT_EQ(lines[1], "Fortran runtime error: End of file\n");
+  EXPECT_EQ(trace_functions(lines, 4), (std::vector<std::string>{"velmok", "main"}));
+}
+
+struct FatalCase {
+  std::string name;
+  std::vector<std::string> arguments;
+  std::string report;  // the signal's name and description
+  friend void PrintTo(const FatalCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class WindowsFatalSignal : public WindowsRunTime, public testing::WithParamInterface<FatalCase> {};
+
+// The report, then address-only frames; the process ends and the shutdown
+// does not run, so the exit status is not one that the program chooses.
+TEST_P(WindowsFatalSignal, ReportAndAddressOnlyTrace) {
+  const FatalCase& c = GetParam();
+  ProgramRun r = probe(c.arguments);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_NE(r.exit_code, 0);
+  EXPECT_NE(r.exit_code, 1);
+  EXPECT_NE(r.exit_code, 2);
+  std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_GE(lines.size(), 5u) << r.err;
+  EXPECT_EQ(lines[0], "\n");
+  EXPECT_EQ(lines[1], "Program received signal " + c.report + ".\n");
+  EXPECT_EQ(lines[2], "\n");
+  EXPECT_EQ(lines[3], "Backtrace for this error:\n");
+  std::vector<std::string> functions = trace_functions(lines, 4);
+  EXPECT_GE(functions.size(), 3u);
+  for (const std::string& function : functions) EXPECT_EQ(function, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Probe, WindowsFatalSignal,
+    testing::Values(FatalCase{"raised_abort", {"raise", "22"}, "SIGABRT: Process abort signal"},
+                    FatalCase{"raised_segv", {"raise", "11"}, "SIGSEGV: Segmentation fault - invalid memory reference"},
+                    FatalCase{"raised_ill", {"raise", "4"}, "SIGILL: Illegal instruction"},
+                    FatalCase{"raised_fpe", {"raise", "8"},
+                              "SIGFPE: Floating-point exception - erroneous arithmetic operation"},
+                    FatalCase{"access_violation", {"segfault"}, "SIGSEGV: Segmentation fault - invalid memory reference"},
+                    FatalCase{"integer_division_by_zero", {"divide"},
+                              "SIGFPE: Floating-point exception - erroneous arithmetic operation"}),
+    [](const testing::TestParamInfo<FatalCase>& info) { return info.param.name; });
+
+// Windows knows no SIGQUIT, SIGTRAP, SIGBUS or SIGSYS: the handler was
+// refused for them, and raising them does nothing.
+TEST_F(WindowsRunTime, SignalsUnknownToWindowsAreNotHandled) {
+  for (const char* number : {"3", "5", "10", "12"}) {
+    ProgramRun r = probe({"raise", number});
+    EXPECT_EQ(r.exit_code, 0) << number;
+    EXPECT_EQ(r.err, "") << number;
+  }
+}
+
+TEST_F(WindowsRunTime, OutOfMemoryReportEndsWithStatus1) {
+  ProgramRun r = probe({"out-of-memory"});
+  EXPECT_EQ(r.exit_code, 1);
+  std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_GE(lines.size(), 5u) << r.err;
+  // The system library's own text for the error number follows the prefix.
+  EXPECT_EQ(lines[0].rfind("Operating system error: ", 0), 0u);
+  EXPECT_GT(lines[0].size(), std::string("Operating system error: \n").size());
+  EXPECT_EQ(lines[1], "Memory allocation failed\n");
+  EXPECT_EQ(lines[2], "\n");
+  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+  std::vector<std::string> functions = trace_functions(lines, 4);
+  ASSERT_FALSE(functions.empty());
+  EXPECT_EQ(functions.back(), "main");
+}
+
+}  // namespace

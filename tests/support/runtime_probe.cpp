@@ -1,0 +1,52 @@
+// A small program over the run-time library, for the reports that the
+// dialogue cannot reach on its own:
+//   runtime_probe raise N        raises signal N
+//   runtime_probe segfault       writes through a null pointer
+//   runtime_probe divide         divides an integer by zero
+//   runtime_probe out-of-memory  asks for more memory than there is
+//   runtime_probe end-of-input   reads a value from standard input past its end
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/io.hpp"
+#include "runtime/alloc.hpp"
+#include "runtime/options.hpp"
+
+#ifdef _WIN32
+static constexpr std::int32_t probe_options[7] = {0x44, 0x1FFF, 0, 1, 1, 0, 31};
+#else
+static constexpr std::int32_t probe_options[7] = {0x844, 0xFFF, 0, 1, 1, 0, 31};
+#endif
+
+// Out of line, so that the compiler cannot see the zero and the null pointer.
+extern "C" [[gnu::noinline]] int probe_divide(int divisor) {
+  volatile int by = divisor;
+  return 1000 / by;
+}
+
+extern "C" [[gnu::noinline]] void probe_segfault(volatile int* target) { *target = 1; }
+
+extern "C" void probe_read() {
+  float value = 0;
+  rt::StatementBlock io{.file = "probe", .line = 7, .unit = 5};
+  rt::st_read(io);
+  rt::transfer_real(io, &value);
+  rt::st_read_done(io);
+}
+
+int main(int argc, char* argv[]) {
+  rt::set_options(7, probe_options);
+  const char* what = argc > 1 ? argv[1] : "";
+  if (std::strcmp(what, "raise") == 0 && argc > 2) std::raise(std::atoi(argv[2]));
+  if (std::strcmp(what, "segfault") == 0) probe_segfault(nullptr);
+  // Not a tail call: main keeps its frame for the trace.
+  if (std::strcmp(what, "divide") == 0) {
+    volatile int quotient = probe_divide(0);
+    return quotient;
+  }
+  if (std::strcmp(what, "out-of-memory") == 0) std::free(rt::xmalloc(SIZE_MAX / 2));
+  if (std::strcmp(what, "end-of-input") == 0) probe_read();
+  return 0;
+}
