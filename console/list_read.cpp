@@ -98,9 +98,18 @@ Scan refuse(StatementBlock& io, int c, const char* message) {
   return fail(io, iostat::bad_value, item_message(t, message));
 }
 
-// The digits collected so far are a repeat count.  It changes nothing in a
-// statement of one item, but it must lie between 1 and 200000000.
-Scan take_repeat_count(StatementBlock& io) {
+Scan null_value(Transfer& t, int c) {
+  push_back(t, c);
+  separator_step(t);
+  return Scan::null;
+}
+
+// The star after the digits collected so far makes them a repeat count.  It
+// changes nothing in a statement of one item, but it must lie between 1 and
+// 200000000, checked digit by digit before anything after the star is read.
+// Then the character after the star is fetched into `c`: the end of input
+// and a separator end the item here; value says that the scan goes on.
+Scan after_repeat_count(StatementBlock& io, int& c) {
   Transfer& t = io.transfer;
   std::int64_t count = 0;
   for (std::size_t i = 0; i < t.value_length; ++i) {
@@ -109,13 +118,10 @@ Scan take_repeat_count(StatementBlock& io) {
   }
   if (count == 0) return fail(io, iostat::bad_value, item_message(t, "Zero repeat count in item %d of list input"));
   t.value_length = 0;
+  c = fetch(t);
+  if (c == eoi) return end_of_file(io);
+  if (is_separator(c)) return null_value(t, c);
   return Scan::value;
-}
-
-Scan null_value(Transfer& t, int c) {
-  push_back(t, c);
-  separator_step(t);
-  return Scan::null;
 }
 
 // ---- Item finding ------------------------------------------------------------
@@ -201,10 +207,7 @@ Scan scan_integer(StatementBlock& io, std::int32_t& value) {
     } else if (is_separator(c) || c == eoi) {
       return convert_integer(io, c, false, value);
     } else if (c == '*') {
-      if (take_repeat_count(io) == Scan::failed) return Scan::failed;
-      c = fetch(t);
-      if (c == eoi) return end_of_file(io);
-      if (is_separator(c)) return null_value(t, c);
+      if (Scan outcome = after_repeat_count(io, c); outcome != Scan::value) return outcome;
       if (is_sign(c)) return integer_after_sign(io, c == '-', value);
       if (!is_digit(c)) return refuse(io, c, bad_integer);
       collect(t, c);
@@ -378,10 +381,7 @@ Scan scan_real(StatementBlock& io, float& value) {
     } else if (is_sign(c)) {
       return signed_exponent(io, c, value);
     } else if (c == '*') {
-      if (take_repeat_count(io) == Scan::failed) return Scan::failed;
-      c = fetch(t);
-      if (c == eoi) return end_of_file(io);
-      if (is_separator(c)) return null_value(t, c);
+      if (Scan outcome = after_repeat_count(io, c); outcome != Scan::value) return outcome;
       if (is_sign(c)) {
         collect(t, c);
         return after_real_sign(io, fetch(t), value);
@@ -458,10 +458,7 @@ Scan scan_text(StatementBlock& io) {
     if (is_digit(c)) {
       collect(t, c);
     } else if (c == '*') {
-      if (take_repeat_count(io) == Scan::failed) return Scan::failed;
-      c = fetch(t);
-      if (c == eoi) return end_of_file(io);
-      if (is_separator(c)) return null_value(t, c);
+      if (Scan outcome = after_repeat_count(io, c); outcome != Scan::value) return outcome;
       if (is_quote(c)) return quoted_text(io, c);
       collect(t, c);
       return unquoted_text(io);

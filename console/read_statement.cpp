@@ -7,6 +7,7 @@
 #include "console/input_source.hpp"
 #include "console/io.hpp"
 #include "console/list_read.hpp"
+#include "console/statement.hpp"
 #include "console/unit.hpp"
 #include "runtime/alloc.hpp"
 #include "runtime/errors.hpp"
@@ -115,9 +116,7 @@ bool next_item(StatementBlock& io) {
 }  // namespace detail
 
 void st_read(StatementBlock& io) {
-  io.outcome = Outcome::none;
-  io.message = nullptr;
-  io.transfer = detail::Transfer{};
+  detail::reset_statement(io);
   detail::Transfer& t = io.transfer;
   if (io.internal != nullptr) {
     io.unit = take_internal_unit_number();
@@ -126,12 +125,7 @@ void st_read(StatementBlock& io) {
     t.record = io.internal;
     t.record_length = length;
   } else {
-    t.unit = take_unit(io.unit);
-    if (t.unit != nullptr && t.unit->direction != Direction::read) {
-      t.unit->lock.unlock();
-      t.unit = nullptr;
-    }
-    if (t.unit == nullptr) return fail_statement(io, iostat::bad_unit, "Cannot read from this unit");
+    if (detail::take_statement_unit(io, Direction::read) == nullptr) return;
     if (t.unit->end_state == EndState::past_end && options.warning_mask != 0)
       return fail_statement(io, iostat::read_after_end,
                             "Sequential READ or WRITE not allowed after EOF marker, possibly use REWIND or BACKSPACE");

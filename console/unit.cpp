@@ -37,16 +37,16 @@ struct StandardUnit {
   std::size_t record_size;
 };
 
-void prepare_unit(const StandardUnit& spec) {
-  if (spec.fd != 0) platform::set_binary_mode(spec.fd);
+void prepare_unit(const StandardUnit& standard) {
+  if (standard.fd != 0) platform::set_binary_mode(standard.fd);
   auto* unit = static_cast<Unit*>(xcalloc(1, sizeof(Unit)));
-  open_stream(unit->stream, spec.fd);
-  unit->number = spec.number;
-  unit->name = spec.name;
-  unit->direction = spec.direction;
-  unit->end_state = spec.end_state;
-  unit->record.bytes = static_cast<char*>(xmalloc(spec.record_size));
-  unit->record.capacity = unit->record.step = spec.record_size;
+  open_stream(unit->stream, standard.fd);
+  unit->number = standard.number;
+  unit->name = standard.name;
+  unit->direction = standard.direction;
+  unit->end_state = standard.end_state;
+  unit->record.bytes = static_cast<char*>(xmalloc(standard.record_size));
+  unit->record.capacity = unit->record.step = standard.record_size;
   insert_unit(unit);
 }
 
@@ -78,7 +78,7 @@ void prepare_standard_units() {
       {settings::stdout_unit, 1, "stdout", Direction::write, EndState::at_end, 512},
       {settings::stderr_unit, 2, "stderr", Direction::write, EndState::at_end, 256},
   };
-  for (const auto& spec : standard) detail::prepare_unit(spec);
+  for (const auto& unit : standard) detail::prepare_unit(unit);
 }
 
 void flush_all_units() {

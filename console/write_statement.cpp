@@ -6,6 +6,7 @@
 #include "console/fixed_field.hpp"
 #include "console/io.hpp"
 #include "console/record_end.hpp"
+#include "console/statement.hpp"
 #include "console/unit.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/options.hpp"
@@ -97,16 +98,9 @@ void free_form_item(Transfer& t, bool is_text) {
 }  // namespace detail
 
 void st_write(StatementBlock& io) {
-  io.outcome = Outcome::none;
-  io.message = nullptr;
-  io.transfer = detail::Transfer{};
+  detail::reset_statement(io);
   detail::Transfer& t = io.transfer;
-  t.unit = take_unit(io.unit);
-  if (t.unit != nullptr && t.unit->direction != Direction::write) {
-    t.unit->lock.unlock();
-    t.unit = nullptr;
-  }
-  if (t.unit == nullptr) return fail_statement(io, iostat::bad_unit, "Cannot write to this unit");
+  if (detail::take_statement_unit(io, Direction::write) == nullptr) return;
   t.unit->record.fill = 0;
   if (io.format != nullptr) {
     const char* error = nullptr;

@@ -7,21 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "console/io.hpp"
 #include "console/unit.hpp"
+#include "tests/support/files.hpp"
 
 namespace testing_support {
 
 namespace {
-
-std::string temporary_path() {
-  char path[] = "/tmp/velmok-test-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd >= 0) close(fd);
-  return path;
-}
 
 void write_all(int fd, const std::string& bytes) {
   std::size_t done = 0;
@@ -74,10 +67,7 @@ void ConsoleRedirect::Sink::stop(int fd) {
 
 std::string ConsoleRedirect::Sink::contents() {
   if (kind != Endpoint::file) return data;
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream all;
-  all << file.rdbuf();
-  return all.str();
+  return read_file(path);
 }
 
 ConsoleRedirect::ConsoleRedirect(std::string input, Endpoint in, Endpoint out, Endpoint err) {

@@ -10,28 +10,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+
+#include "tests/support/files.hpp"
 
 extern char** environ;
 
 namespace testing_support {
 
 namespace {
-
-std::string temporary_path() {
-  char path[] = "/tmp/velmok-run-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd >= 0) close(fd);
-  return path;
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream all;
-  all << file.rdbuf();
-  return all.str();
-}
 
 std::vector<std::string> environment_for(const RunSetup& setup) {
   std::vector<std::string> result;
@@ -201,8 +187,6 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
   if (!in_path.empty()) unlink(in_path.c_str());
   return run;
 }
-
-bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

@@ -10,6 +10,8 @@
 
 #include <sys/types.h>
 
+#include "tests/support/files.hpp"
+
 namespace testing_support {
 
 struct RunSetup {
@@ -39,8 +41,6 @@ struct ProgramRun {
 
 // `command` is the program and the arguments before those of `setup`.
 ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& setup);
-
-bool file_exists(const std::string& path);
 
 // The lines of a text, each with its line end.
 std::vector<std::string> lines_of(const std::string& text);
