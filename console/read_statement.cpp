@@ -159,7 +159,7 @@ void transfer_character(StatementBlock& io, char* target, std::size_t length) {
   if (io.format == nullptr) return detail::list_read_text(io, target, length);
   const EditItem* item = detail::input_edit_item(io);
   if (item == nullptr) return;
-  if (item->kind != EditKind::text) return fail_statement(io, iostat::format_error, "Format item f needs a real value");
+  if (item->kind != EditKind::text) return fail_statement(io, iostat::format_error, "Formatted input of a real is not supported");
   detail::formatted_text(io, *item, target, length);
 }
 
