@@ -61,13 +61,21 @@ void expect_session(const Session& s, const ProgramRun& run) {
   }
 }
 
-TEST_P(Dialogue, ThroughAPipe) { expect_session(GetParam(), run_velmok(GetParam().input)); }
+// A session run, made again when it only lost clearings under Wine.
+ProgramRun run_session(const Session& s, const RunSetup& setup) {
+  ProgramRun run = run_velmok(s.input, setup);
+  for (int attempt = 1; attempt < 3 && program_under_test::only_clearings_lost(run.out, s.output, clear); ++attempt)
+    run = run_velmok(s.input, setup);
+  return run;
+}
+
+TEST_P(Dialogue, ThroughAPipe) { expect_session(GetParam(), run_session(GetParam(), {})); }
 
 TEST_P(Dialogue, ThroughRegularFiles) {
   RunSetup setup;
   setup.input_from_file = true;
   setup.output_to_file = true;
-  expect_session(GetParam(), run_velmok(GetParam().input, setup));
+  expect_session(GetParam(), run_session(GetParam(), setup));
 }
 
 const std::string locus13 = "At line 13 of file velmok (unit = 5, file = 'stdin')\n";
@@ -168,7 +176,7 @@ TEST_F(ProgramTest, AFailingClearingCommandIsIgnored) {
   RunSetup setup;
   setup.input = program_under_test::typed("1\n3\n4\nn\n");
 #ifdef VELMOK_EXPECT_WINDOWS
-  ProgramRun run = testing_support::run_program(program_under_test::command("Z:\\nonexistent\\cmd.exe"), setup);
+  ProgramRun run = program_under_test::run_under_wine(program_under_test::command("Z:\\nonexistent\\cmd.exe"), setup);
 #else
   setup.environment = {"PATH=/nonexistent"};
   ProgramRun run = testing_support::run_program(program_under_test::command(), setup);
@@ -184,7 +192,7 @@ TEST_F(ProgramTest, AFailingClearingCommandIsIgnored) {
 TEST_F(ProgramTest, TheRealClsRuns) {
   RunSetup setup;
   setup.input = program_under_test::typed("2\n100\n50\nn\n");
-  ProgramRun run = testing_support::run_program(program_under_test::command(program_under_test::real_interpreter), setup);
+  ProgramRun run = program_under_test::run_under_wine(program_under_test::command(program_under_test::real_interpreter), setup);
   EXPECT_EQ(run.exit_code, 0);
   std::string expected = pass_start() + parallel("20.000", "40.000") + end();
   EXPECT_EQ(run.out, without_clearing(expected));

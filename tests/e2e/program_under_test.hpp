@@ -11,6 +11,45 @@
 
 namespace program_under_test {
 
+// Runs a Windows program under Wine.  Now and then Wine itself fails: its
+// loader does not start the program (status 1, not a byte written, which
+// none of ours ever does) or asserts while the process ends.  Such a run is
+// made again; any other outcome is the program's own.
+inline testing_support::ProgramRun run_under_wine(const std::vector<std::string>& command,
+                                                  const testing_support::RunSetup& setup) {
+  testing_support::ProgramRun run;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    run = testing_support::run_program(command, setup);
+    bool not_started = run.exited && run.exit_code == 1 && run.out.empty() && run.err.empty();
+    bool loader_failed = run.err.find("Inconsistency detected by ld.so") != std::string::npos;
+    if (!not_started && !loader_failed) break;
+  }
+  return run;
+}
+
+// Whether `actual` is `expected` with one or more of its clearing markers
+// missing and nothing else changed.  Under Wine the C library's system()
+// now and then fails to start the command interpreter (status -1, EINVAL):
+// the program drops that result, as it should, and that screen is simply
+// not cleared.  A session that shows this and nothing else is run again,
+// so that its comparison stays exact.
+inline bool only_clearings_lost(const std::string& actual, const std::string& expected, const std::string& marker) {
+  std::size_t a = 0, e = 0;
+  bool lost = false;
+  while (e < expected.size()) {
+    if (expected.compare(e, marker.size(), marker) == 0 && actual.compare(a, marker.size(), marker) != 0) {
+      e += marker.size();
+      lost = true;
+    } else if (a < actual.size() && actual[a] == expected[e]) {
+      ++a;
+      ++e;
+    } else {
+      return false;
+    }
+  }
+  return lost && a == actual.size();
+}
+
 #ifdef VELMOK_EXPECT_WINDOWS
 // A path of this machine as Windows programs under Wine see it.
 inline std::string windows_path(std::string path) {
@@ -47,7 +86,11 @@ inline bool available() { return true; }
 inline testing_support::ProgramRun run(const std::string& input, testing_support::RunSetup setup = {}) {
   setup.input = typed(input);
   setup.path_prefix = VELMOK_STUB_DIR;
+#ifdef VELMOK_EXPECT_WINDOWS
+  return run_under_wine(command(), setup);
+#else
   return testing_support::run_program(command(), setup);
+#endif
 }
 
 }  // namespace program_under_test

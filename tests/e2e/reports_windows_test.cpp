@@ -26,8 +26,8 @@ class WindowsRunTime : public testing::Test {
 ProgramRun probe(const std::vector<std::string>& arguments) {
   RunSetup setup;
   setup.arguments = arguments;
-  return testing_support::run_program({VELMOK_WINDOWS_DIR "/wine-run", VELMOK_WINDOWS_DIR "/tests/runtime_probe.exe"},
-                                      setup);
+  return program_under_test::run_under_wine({VELMOK_WINDOWS_DIR "/wine-run", VELMOK_WINDOWS_DIR "/tests/runtime_probe.exe"},
+                                            setup);
 }
 
 // The function names of a trace from `lines[first]` on ("" for an
