@@ -40,10 +40,11 @@ inline constexpr int no_character = -2;
 struct Transfer {
   Unit* unit = nullptr;  // null for an internal record
   bool failed = false;
-  std::int32_t item = 0;  // the number of the item being transferred
+  std::int32_t item = 0;  // input: the number of the item being read, which messages name
 
-  ParsedFormat* format = nullptr;  // null for free-form editing
-  bool format_owned = false;       // parsed for this statement only (internal records)
+  // Null for free-form editing.  An internal record's format is parsed for
+  // its statement alone; a unit's comes from the unit's cache.
+  ParsedFormat* format = nullptr;
   std::size_t next_item = 0;
 
   bool first_item = true;       // free-form output

@@ -134,7 +134,6 @@ void st_read(StatementBlock& io) {
     const char* error = nullptr;
     if (t.unit == nullptr) {
       t.format = parse_format(io.format, io.format_length, &error);
-      t.format_owned = true;
     } else {
       t.format = cached_format(t.unit->formats, io.format, io.format_length, &error);
     }
@@ -172,9 +171,11 @@ void st_read_done(StatementBlock& io) {
   std::free(t.value);
   t.value = nullptr;
   t.value_length = t.value_capacity = 0;
-  if (t.format_owned) free_format(t.format);
+  if (io.internal != nullptr) {
+    free_format(t.format);
+    give_back_internal_unit_number(io.unit);
+  }
   t.format = nullptr;
-  if (io.internal != nullptr) give_back_internal_unit_number(io.unit);
   if (t.unit != nullptr) t.unit->lock.unlock();
 }
 

@@ -112,7 +112,6 @@ void st_write(StatementBlock& io) {
 void transfer_character_write(StatementBlock& io, const char* text, std::size_t length) {
   detail::Transfer& t = io.transfer;
   if (t.failed) return;
-  ++t.item;
   if (t.format == nullptr) {
     detail::free_form_item(t, true);
     detail::emit(*t.unit, text, length);
@@ -129,7 +128,6 @@ void transfer_character_write(StatementBlock& io, const char* text, std::size_t 
 void transfer_real_write(StatementBlock& io, const float* value) {
   detail::Transfer& t = io.transfer;
   if (t.failed) return;
-  ++t.item;
   if (t.format == nullptr) return fail_statement(io, iostat::format_error, "Free-form output of a real is not supported");
   const EditItem* item = detail::edit_item_for_value(io);
   if (item == nullptr) return;

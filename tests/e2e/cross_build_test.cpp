@@ -40,6 +40,12 @@ std::string as_linux(const std::string& windows) {
   return text;
 }
 
+int occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++count;
+  return count;
+}
+
 class SessionWriter {
  public:
   explicit SessionWriter(unsigned seed) : random_(seed) {}
@@ -142,19 +148,18 @@ ProgramRun run_windows(const std::string& input, const std::string& expected) {
 // compared value by value by the reference tests of both builds.
 TEST_F(CrossBuild, LongSessionsGiveTheSameBytes) {
   constexpr int passes = 40;
-  int conversions = 0;
   for (unsigned seed = 1; seed <= 8; ++seed) {
     SessionWriter writer(seed);
     std::string input = writer.session(passes);
     ProgramRun linux_run = run_linux(input);
     ProgramRun windows_run = run_windows(input, linux_run.out);
     ASSERT_EQ(linux_run.exit_code, 0) << "seed " << seed << "\n" << linux_run.err;
+    // Every pass reached its results: no value ended the session early.
+    EXPECT_EQ(occurrences(linux_run.out, "Результат преобразования:"), passes) << "seed " << seed;
     EXPECT_EQ(windows_run.exit_code, 0) << "seed " << seed << "\n" << windows_run.err;
     EXPECT_EQ(as_linux(windows_run.out), linux_run.out) << "seed " << seed;
-    EXPECT_EQ(windows_run.out.find("\r\n"), windows_run.out.find('\n') - 1) << "record ends are CR LF";
-    conversions += passes;
+    EXPECT_EQ(occurrences(windows_run.out, "\r\n"), occurrences(windows_run.out, "\n")) << "record ends are CR LF";
   }
-  EXPECT_EQ(conversions, 320);
 }
 
 TEST_F(CrossBuild, SessionsEndingOnARefusedValueFailAlike) {

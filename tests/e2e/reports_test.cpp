@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/trace_lines.hpp"
 #include "tests/e2e/transcript.hpp"
 #include "tests/support/run_program.hpp"
 
@@ -17,41 +17,14 @@ namespace {
 using testing_support::lines_of;
 using testing_support::ProgramRun;
 using testing_support::RunSetup;
+using trace_lines::Frame;
+using trace_lines::frames_of;
 
 ProgramRun run(const std::string& program, const std::string& input, RunSetup setup = {}) {
   setup.input = input;
   setup.path_prefix = VELMOK_STUB_DIR;
   setup.environment.push_back("LC_ALL=C");
   return testing_support::run_program({program}, setup);
-}
-
-struct Frame {
-  int number;
-  std::string function;  // empty in the address-only form
-  std::string file;      // empty without an "at" line
-};
-
-// The frames of a trace that starts at `lines[first]`; fails the test on a
-// line that is not part of a trace.
-std::vector<Frame> frames_of(const std::vector<std::string>& lines, std::size_t first) {
-  static const std::regex symbolic("#(\\d+)  0x[0-9a-f]+ in (.+)\n");
-  static const std::regex address_only("#(\\d+)  0x[0-9a-f]+\n");
-  static const std::regex at_line("\tat (.+):\\d+\n");
-  std::vector<Frame> frames;
-  std::smatch m;
-  for (std::size_t i = first; i < lines.size(); ++i) {
-    if (std::regex_match(lines[i], m, symbolic)) {
-      frames.push_back({std::stoi(m[1]), m[2], ""});
-    } else if (std::regex_match(lines[i], m, address_only)) {
-      frames.push_back({std::stoi(m[1]), "", ""});
-    } else if (std::regex_match(lines[i], m, at_line) && !frames.empty()) {
-      frames.back().file = m[1];
-    } else {
-      ADD_FAILURE() << "not a trace line: " << testing::PrintToString(lines[i]);
-    }
-  }
-  for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].number, static_cast<int>(i));
-  return frames;
 }
 
 // A symbolic trace of the program's own routines, out to main.

@@ -3,11 +3,11 @@
 // raised signal and of hardware faults, and the out-of-memory report.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/program_under_test.hpp"
+#include "tests/e2e/trace_lines.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
@@ -30,26 +30,9 @@ ProgramRun probe(const std::vector<std::string>& arguments) {
                                             setup);
 }
 
-// The function names of a trace from `lines[first]` on ("" for an
-// address-only frame); fails on a line that is no trace line.
+// The function names of the trace that starts at `lines[first]`.
 std::vector<std::string> trace_functions(const std::vector<std::string>& lines, std::size_t first) {
-  static const std::regex symbolic("#(\\d+)  0x[0-9a-f]+ in (.+)\n");
-  static const std::regex address_only("#(\\d+)  0x[0-9a-f]+\n");
-  static const std::regex at_line("\tat .+:\\d+\n");
-  std::vector<std::string> functions;
-  std::smatch m;
-  for (std::size_t i = first; i < lines.size(); ++i) {
-    if (std::regex_match(lines[i], m, symbolic)) {
-      EXPECT_EQ(std::stoul(m[1]), functions.size());
-      functions.push_back(m[2]);
-    } else if (std::regex_match(lines[i], m, address_only)) {
-      EXPECT_EQ(std::stoul(m[1]), functions.size());
-      functions.push_back("");
-    } else if (!std::regex_match(lines[i], at_line)) {
-      ADD_FAILURE() << "not a trace line: " << testing::PrintToString(lines[i]);
-    }
-  }
-  return functions;
+  return trace_lines::functions_of(trace_lines::frames_of(lines, first));
 }
 
 TEST_F(WindowsRunTime, ErrorTerminationWritesTheProgramsRoutinesOutToMain) {
@@ -71,6 +54,8 @@ TEST_F(WindowsRunTime, EndOfInputAtTheRepeatQuestion) {
   ASSERT_GE(lines.size(), 5u) << r.err;
   EXPECT_EQ(lines[0], "At line 108 of file velmok (unit = 5, file = 'stdin')\n");
   EXPECT_EQ(lines[1], "Fortran runtime error: End of file\n");
+  EXPECT_EQ(lines[2], "\n");
+  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
   EXPECT_EQ(trace_functions(lines, 4), (std::vector<std::string>{"velmok", "main"}));
 }
 

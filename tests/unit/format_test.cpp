@@ -108,11 +108,20 @@ TEST(FormatCache, TextsOfOneSlotReplaceEachOther) {
   rt::clear_format_cache(cache);
 }
 
+// Each of the program's formats is parsed once: with all of them cached,
+// every one of them is still in the cache.
 TEST(FormatCache, TheProgramsFormatsTakeSeparateSlots) {
+  rt::FormatCache cache{};
+  const char* error = nullptr;
   const std::string texts[] = {"(a, $)", "(a, f15.3)", "(a, f15.3, \"j\")", "(A)"};
-  for (std::size_t i = 0; i < std::size(texts); ++i)
-    for (std::size_t j = i + 1; j < std::size(texts); ++j)
-      EXPECT_NE(slot_of(texts[i]), slot_of(texts[j])) << texts[i] << " and " << texts[j];
+  for (const std::string& text : texts) rt::cached_format(cache, text.data(), text.size(), &error);
+  for (const std::string& text : texts) {
+    bool cached = false;
+    for (const rt::ParsedFormat* slot : cache.slots)
+      cached |= slot != nullptr && std::string(slot->source, slot->source_length) == text;
+    EXPECT_TRUE(cached) << text;
+  }
+  rt::clear_format_cache(cache);
 }
 
 TEST(FormatCache, AFailedParseLeavesTheSlotAlone) {

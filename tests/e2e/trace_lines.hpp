@@ -1,0 +1,48 @@
+// Reading the stack trace that a report writes, in either form.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace trace_lines {
+
+struct Frame {
+  int number;
+  std::string function;  // empty in the address-only form
+  std::string file;      // empty without an "at" line
+};
+
+// The frames of a trace that starts at `lines[first]`, numbered from 0;
+// fails the test on a line that is not part of a trace.
+inline std::vector<Frame> frames_of(const std::vector<std::string>& lines, std::size_t first) {
+  static const std::regex symbolic("#(\\d+)  0x[0-9a-f]+ in (.+)\n");
+  static const std::regex address_only("#(\\d+)  0x[0-9a-f]+\n");
+  static const std::regex at_line("\tat (.+):\\d+\n");
+  std::vector<Frame> frames;
+  std::smatch m;
+  for (std::size_t i = first; i < lines.size(); ++i) {
+    if (std::regex_match(lines[i], m, symbolic)) {
+      frames.push_back({std::stoi(m[1]), m[2], ""});
+    } else if (std::regex_match(lines[i], m, address_only)) {
+      frames.push_back({std::stoi(m[1]), "", ""});
+    } else if (std::regex_match(lines[i], m, at_line) && !frames.empty()) {
+      frames.back().file = m[1];
+    } else {
+      ADD_FAILURE() << "not a trace line: " << testing::PrintToString(lines[i]);
+    }
+  }
+  for (std::size_t i = 0; i < frames.size(); ++i) EXPECT_EQ(frames[i].number, static_cast<int>(i));
+  return frames;
+}
+
+// The function names of the frames ("" for an address-only frame).
+inline std::vector<std::string> functions_of(const std::vector<Frame>& frames) {
+  std::vector<std::string> functions;
+  for (const Frame& frame : frames) functions.push_back(frame.function);
+  return functions;
+}
+
+}  // namespace trace_lines
