@@ -1,0 +1,85 @@
+# The two files that Debian wants beside the documentation of a package,
+# written from the project's own LICENSE and CHANGELOG.md.
+
+# velmok_debian_copyright(license output): the licence in Debian's
+# machine-readable copyright format.
+function(velmok_debian_copyright license output)
+  file(READ "${license}" text)
+  if(NOT text MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.*)$")
+    message(FATAL_ERROR "${license} has no line \"Copyright (c) ...\" before its terms")
+  endif()
+  set(holder "${CMAKE_MATCH_1}")
+  string(STRIP "${CMAKE_MATCH_2}" terms)
+  # A field's continuation lines begin with a blank; an empty line is " .".
+  string(REGEX REPLACE "\n\n" "\n.\n" terms "${terms}")
+  string(REGEX REPLACE "\n" "\n " terms "${terms}")
+  file(WRITE "${output}"
+    "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+    "Upstream-Name: ${PROJECT_NAME}\n\n"
+    "Files: *\n"
+    "Copyright: ${holder}\n"
+    "License: Expat\n\n"
+    "License: Expat\n ${terms}\n")
+endfunction()
+
+# The day of the week of an ISO date, as Debian's changelog writes it.
+function(velmok_weekday date out)
+  string(REGEX MATCH "^([0-9]+)-0?([0-9]+)-0?([0-9]+)$" _ "${date}")
+  set(y ${CMAKE_MATCH_1})
+  set(m ${CMAKE_MATCH_2})
+  set(d ${CMAKE_MATCH_3})
+  if(m LESS 3)
+    math(EXPR m "${m} + 12")
+    math(EXPR y "${y} - 1")
+  endif()
+  # Zeller's congruence: 0 is Saturday.
+  math(EXPR h "(${d} + (13 * (${m} + 1)) / 5 + ${y} + ${y} / 4 - ${y} / 100 + ${y} / 400) % 7")
+  set(names Sat Sun Mon Tue Wed Thu Fri)
+  list(GET names ${h} name)
+  set(${out} ${name} PARENT_SCOPE)
+endfunction()
+
+# velmok_debian_changelog(markdown maintainer output): one Debian changelog
+# entry for each release of CHANGELOG.md ("## [version] - date"), newest
+# first as there.  The text of a release, its paragraphs and list items,
+# becomes the entry's items; its subheadings are left out.
+function(velmok_debian_changelog markdown maintainer output)
+  # One list element per line: the characters that mean something in a
+  # CMake list stand in for themselves until the end.
+  file(READ "${markdown}" text)
+  string(REPLACE ";" "<semicolon>" text "${text}")
+  string(REPLACE "[" "<open>" text "${text}")
+  string(REPLACE "]" "<close>" text "${text}")
+  string(REPLACE "\n" ";" lines "${text}")
+  set(entries "")
+  set(entry "")
+  set(trailer "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^## <open>(.+)<close> - ([0-9-]+)$")
+      string(APPEND entries "${entry}${trailer}")
+      set(version "${CMAKE_MATCH_1}")
+      set(date "${CMAKE_MATCH_2}")
+      velmok_weekday("${date}" weekday)
+      string(REGEX MATCH "^([0-9]+)-([0-9]+)-([0-9]+)$" _ "${date}")
+      set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+      math(EXPR month_index "${CMAKE_MATCH_2} - 1")
+      list(GET months ${month_index} month)
+      set(entry "${PROJECT_NAME} (${version}) unstable; urgency=medium\n\n")
+      set(trailer "\n -- ${maintainer}  ${weekday}, ${CMAKE_MATCH_3} ${month} ${CMAKE_MATCH_1} 00:00:00 +0000\n\n")
+    elseif(entry STREQUAL "" OR line MATCHES "^#")
+      # Before the first release, and the subheadings.
+    elseif(line MATCHES "^- (.*)$")
+      string(APPEND entry "  * ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES "^  +(.*)$")
+      string(APPEND entry "    ${CMAKE_MATCH_1}\n")
+    elseif(line MATCHES ".")
+      string(APPEND entry "  * ${line}\n")
+    endif()
+  endforeach()
+  string(APPEND entries "${entry}${trailer}")
+  string(REGEX REPLACE "\n\n$" "\n" entries "${entries}")
+  string(REPLACE "<semicolon>" ";" entries "${entries}")
+  string(REPLACE "<open>" "[" entries "${entries}")
+  string(REPLACE "<close>" "]" entries "${entries}")
+  file(WRITE "${output}" "${entries}")
+endfunction()
