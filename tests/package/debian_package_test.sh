@@ -1,0 +1,72 @@
+#!/bin/sh
+# The Debian package that CPack makes: its files, its control fields, its
+# changelog; it installs into a throw-away root with dpkg, the program
+# runs from there, and it removes cleanly; lintian finds no error and no
+# warning in it.
+#   debian_package_test.sh BUILD_DIR VERSION DESCRIPTION
+set -eu
+build=$1
+version=$2
+description=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "$*"
+  exit 1
+}
+
+(cd "$build" && cpack -G DEB -B "$work" >"$work/log" 2>&1) || { cat "$work/log"; exit 1; }
+package="$work/velmok_${version}_amd64.deb"
+[ -f "$package" ] || fail "no $package"
+
+dpkg-deb --fsys-tarfile "$package" | tar -t | grep -v '/$' | sort >"$work/files"
+cat >"$work/expected" <<'LIST'
+./usr/bin/velmok
+./usr/share/doc/velmok/README.md
+./usr/share/doc/velmok/README.ru.md
+./usr/share/doc/velmok/changelog.gz
+./usr/share/doc/velmok/copyright
+./usr/share/lintian/overrides/velmok
+./usr/share/man/man1/velmok.1.gz
+./usr/share/man/ru/man1/velmok.1.gz
+LIST
+diff -u "$work/expected" "$work/files"
+
+field() { dpkg-deb -f "$package" "$1"; }
+[ "$(field Package)" = velmok ] || fail "Package: $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
+[ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
+[ "$(field Section)" = electronics ] || fail "Section: $(field Section)"
+[ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
+field Maintainer | grep -q '^[^<]* <[^@>]*@[^>]*>$' || fail "Maintainer: $(field Maintainer)"
+field Depends | grep -q 'libc6 (>= ' || fail "Depends, not from dpkg-shlibdeps: $(field Depends)"
+[ "$(field Description | head -n 1)" = "$description" ] || fail "Description: $(field Description | head -n 1)"
+[ "$(field Description | wc -l)" -gt 3 ] || fail "Description without a long text"
+
+# The changelog of this version, in Debian's format.
+dpkg-deb -x "$package" "$work/contents"
+zcat "$work/contents/usr/share/doc/velmok/changelog.gz" | head -n 1 |
+  grep -q "^velmok ($version) unstable; urgency=medium$" || fail "changelog.gz has no entry for $version"
+grep -q '^License: Expat$' "$work/contents/usr/share/doc/velmok/copyright" || fail "copyright without its licence"
+
+# Installed into a root of its own, with dpkg's own database there.
+root="$work/root"
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+: >"$root/var/lib/dpkg/status"
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else fakeroot "$@"; fi
+}
+# The libraries it depends on are those of this machine, not of that root.
+as_root dpkg --root="$root" --force-depends -i "$package" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
+dpkg --root="$root" -s velmok | grep -q '^Status: install ok installed$' || fail "not installed"
+printf '1\n3\n4\nn\n' | "$root/usr/bin/velmok" 2>/dev/null | grep -q '8\.333$' || fail "the installed velmok does not convert"
+as_root dpkg --root="$root" -r velmok >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
+left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o ! -type d -print)
+[ -z "$left" ] || fail "left after removal: $left"
+dpkg --root="$root" -s velmok 2>/dev/null | grep -q '^Status: install ok installed$' && fail "still installed"
+
+if command -v lintian >/dev/null 2>&1; then
+  lintian --fail-on error,warning "$package"
+else
+  echo "lintian is not installed: the package was not checked by it"
+fi

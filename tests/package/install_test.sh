@@ -1,0 +1,26 @@
+#!/bin/sh
+# cmake --install into a temporary DESTDIR puts exactly the expected files
+# under the prefix, and the installed program runs.
+#   install_test.sh BUILD_DIR
+set -eu
+build=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+DESTDIR="$work/root" cmake --install "$build" --prefix /opt/velmok >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
+
+(cd "$work/root" && find . -type f | sort) >"$work/files"
+cat >"$work/expected" <<'LIST'
+./opt/velmok/bin/velmok
+./opt/velmok/share/doc/velmok/CHANGELOG.md
+./opt/velmok/share/doc/velmok/LICENSE
+./opt/velmok/share/doc/velmok/README.md
+./opt/velmok/share/doc/velmok/README.ru.md
+./opt/velmok/share/man/man1/velmok.1
+./opt/velmok/share/man/ru/man1/velmok.1
+LIST
+diff -u "$work/expected" "$work/files"
+
+printf '1\n3\n4\nn\n' | "$work/root/opt/velmok/bin/velmok" >"$work/out"
+grep -q '8\.333$' "$work/out"
+grep -q '6\.250j$' "$work/out"

@@ -1,0 +1,51 @@
+#!/bin/sh
+# The Windows zip that CPack makes: its files, the CR LF line ends of its
+# texts, and the launcher, run by Wine's command interpreter, which starts
+# velmok-win.exe and passes its exit status on.
+#   windows_zip_test.sh BUILD_DIR VERSION
+set -eu
+build=$1
+version=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() {
+  echo "$*"
+  exit 1
+}
+
+(cd "$build" && cpack -G ZIP -B "$work" >"$work/log" 2>&1) || { cat "$work/log"; exit 1; }
+zip="$work/velmok-$version-win64.zip"
+[ -f "$zip" ] || fail "no $zip"
+
+(cd "$work" && cmake -E tar xf "$zip")
+top="velmok-$version-win64"
+(cd "$work" && find "$top" -type f | sort) >"$work/files"
+cat >"$work/expected" <<LIST
+$top/LICENSE.txt
+$top/README.ru.txt
+$top/README.txt
+$top/velmok-win.exe
+$top/velmok.cmd
+LIST
+diff -u "$work/expected" "$work/files"
+
+cr=$(printf '\r')
+for text in velmok.cmd README.txt README.ru.txt LICENSE.txt; do
+  lines=$(wc -l <"$work/$top/$text")
+  crlf=$(grep -c "$cr\$" "$work/$top/$text" || true)
+  [ "$lines" -gt 0 ] && [ "$lines" -eq "$crlf" ] || fail "$text: $crlf of $lines lines end in CR LF"
+done
+
+# The launcher under Wine's cmd, with typed lines from a pipe.
+launcher="Z:$(echo "$work/$top/velmok.cmd" | tr / '\\')"
+run() {
+  printf "$1" | "$build/wine-run" cmd /c "$launcher" >"$work/out" 2>"$work/err"
+}
+status=0
+run '1\r\n3\r\n4\r\nn\r\n' || status=$?
+[ "$status" -eq 0 ] || fail "a whole session: status $status; $(cat "$work/err")"
+grep -q '8\.333' "$work/out" || fail "a whole session: no result: $(cat "$work/out")"
+status=0
+run '1\r\n\r\n' || status=$?
+[ "$status" -eq 2 ] || fail "an empty value line: status $status, not 2"
+grep -q '^At line 16 of file velmok' "$work/err" || fail "an empty value line: $(cat "$work/err")"
