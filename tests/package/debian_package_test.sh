@@ -8,14 +8,9 @@ set -eu
 build=$1
 version=$2
 description=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "$*"
-  exit 1
-}
+. "$(dirname "$0")/common.sh"
 
-(cd "$build" && cpack -G DEB -B "$work" >"$work/log" 2>&1) || { cat "$work/log"; exit 1; }
+quietly cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work"
 package="$work/velmok_${version}_amd64.deb"
 [ -f "$package" ] || fail "no $package"
 
@@ -57,10 +52,10 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else fakeroot "$@"; fi
 }
 # The libraries it depends on are those of this machine, not of that root.
-as_root dpkg --root="$root" --force-depends -i "$package" >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
+quietly as_root dpkg --root="$root" --force-depends -i "$package"
 dpkg --root="$root" -s velmok | grep -q '^Status: install ok installed$' || fail "not installed"
 printf '1\n3\n4\nn\n' | "$root/usr/bin/velmok" 2>/dev/null | grep -q '8\.333$' || fail "the installed velmok does not convert"
-as_root dpkg --root="$root" -r velmok >"$work/log" 2>&1 || { cat "$work/log"; exit 1; }
+quietly as_root dpkg --root="$root" -r velmok
 left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o ! -type d -print)
 [ -z "$left" ] || fail "left after removal: $left"
 dpkg --root="$root" -s velmok 2>/dev/null | grep -q '^Status: install ok installed$' && fail "still installed"

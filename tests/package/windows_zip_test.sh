@@ -6,14 +6,9 @@
 set -eu
 build=$1
 version=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-  echo "$*"
-  exit 1
-}
+. "$(dirname "$0")/common.sh"
 
-(cd "$build" && cpack -G ZIP -B "$work" >"$work/log" 2>&1) || { cat "$work/log"; exit 1; }
+quietly cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work"
 zip="$work/velmok-$version-win64.zip"
 [ -f "$zip" ] || fail "no $zip"
 
