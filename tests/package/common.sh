@@ -12,3 +12,10 @@ fail() {
 quietly() {
   "$@" >"$work/log" 2>&1 || { cat "$work/log"; fail "failed: $*"; }
 }
+
+# make_package BUILD_DIR GENERATOR FILE: CPack makes the package FILE of
+# the build tree in the temporary directory.
+make_package() {
+  quietly cpack --config "$1/CPackConfig.cmake" -G "$2" -B "$work"
+  [ -f "$work/$3" ] || fail "CPack made no $3"
+}

@@ -10,9 +10,8 @@ version=$2
 description=$3
 . "$(dirname "$0")/common.sh"
 
-quietly cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work"
+make_package "$build" DEB "velmok_${version}_amd64.deb"
 package="$work/velmok_${version}_amd64.deb"
-[ -f "$package" ] || fail "no $package"
 
 dpkg-deb --fsys-tarfile "$package" | tar -t | grep -v '/$' | sort >"$work/files"
 cat >"$work/expected" <<'LIST'

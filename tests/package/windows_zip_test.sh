@@ -8,12 +8,9 @@ build=$1
 version=$2
 . "$(dirname "$0")/common.sh"
 
-quietly cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work"
-zip="$work/velmok-$version-win64.zip"
-[ -f "$zip" ] || fail "no $zip"
-
-(cd "$work" && cmake -E tar xf "$zip")
 top="velmok-$version-win64"
+make_package "$build" ZIP "$top.zip"
+(cd "$work" && cmake -E tar xf "$top.zip")
 (cd "$work" && find "$top" -type f | sort) >"$work/files"
 cat >"$work/expected" <<LIST
 $top/LICENSE.txt
