@@ -25,9 +25,10 @@ install:
 	@tools/build-velmok
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
-# Both build trees with their tests: the one that make run uses and the
-# Windows one.  The Windows build comes first: its unit tests make the Wine
-# prefix, and the Linux build's end-to-end suites run velmok-win.exe from it.
+# The tests are built in the tree that make run uses, in the Windows one
+# and in the sanitizer one.  The Windows build comes first: its unit tests
+# make the Wine prefix, and the Linux build's end-to-end suites run
+# velmok-win.exe from it.
 check:
 	tools/install-deps check
 	cmake --preset windows -DVELMOK_TESTS=ON
