@@ -174,6 +174,20 @@ ExactDecimal exact_decimal_of_binary32(std::uint32_t bits) {
   return exact_decimal(fraction | 0x800000u, static_cast<int>(biased) - 150);
 }
 
+void halfway_above(std::uint32_t bits, std::string& digits, long long& exponent) {
+  std::uint32_t biased = bits >> 23;
+  std::uint64_t significand = bits & 0x7FFFFFu;
+  int power = -149;
+  if (biased != 0) {
+    significand |= 0x800000u;
+    power = static_cast<int>(biased) - 150;
+  }
+  ExactDecimal exact = exact_decimal(2 * significand + 1, power - 1);
+  digits = exact.integer + exact.fraction;
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  exponent = -static_cast<long long>(exact.fraction.size());
+}
+
 std::string round_to_decimals(const ExactDecimal& value, int decimals) {
   std::size_t kept = decimals > 0 ? static_cast<std::size_t>(decimals) : 0;
   std::string fraction = value.fraction;

@@ -27,6 +27,11 @@ ExactDecimal exact_decimal(std::uint64_t significand, int exponent);
 // give an empty `integer`.
 ExactDecimal exact_decimal_of_binary32(std::uint32_t bits);
 
+// The exact value halfway between the binary32 value with pattern `bits`
+// (finite, non-negative) and the next one up: its significant digits, and
+// the power of ten that scales them read as an integer.
+void halfway_above(std::uint32_t bits, std::string& digits, long long& exponent);
+
 // `value` rounded to `decimals` digits after the point, to nearest, ties to
 // even on the last kept digit.  The result is "<integer>.<decimals digits>"
 // with an integer part of "0" below 1 (no leading zeros otherwise), and just
