@@ -3,7 +3,7 @@
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run check build deps clean
+.PHONY: run check build deps clean fuzz exhaustive
 
 run:
 	@tools/install-deps build
@@ -28,6 +28,26 @@ check:
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# Each fuzzer runs FUZZ_SECONDS under AddressSanitizer and
+# UndefinedBehaviorSanitizer, starting from the corpus in fuzz/corpus; what
+# it finds goes to build/fuzz/corpus, a failing input to build/fuzz/artifacts.
+FUZZ_SECONDS ?= 120
+FUZZ_TARGETS = console_reads decimal format
+
+fuzz:
+	tools/install-deps fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$target build/fuzz/artifacts; \
+	  echo "$$target: $(FUZZ_SECONDS) s"; \
+	  build/fuzz/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -dict=fuzz/$$target.dict -artifact_prefix=build/fuzz/artifacts/$$target- \
+	    build/fuzz/corpus/$$target fuzz/corpus/$$target 2>build/fuzz/$$target.log \
+	    || { tail -40 build/fuzz/$$target.log; exit 1; }; \
+	  grep -E "DONE|number_of_executed_units|average_exec_per_sec" build/fuzz/$$target.log; \
+	done
 
 clean:
 	rm -rf build
