@@ -49,5 +49,13 @@ fuzz:
 	  grep -E "DONE|number_of_executed_units|average_exec_per_sec" build/fuzz/$$target.log; \
 	done
 
+# The proofs over every binary32 value, on every core.  SLICE=k (0 to 63)
+# proves only the k-th 64th of the bit patterns.
+exhaustive:
+	tools/install-deps check
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS) --target exhaustive_proofs
+	build/release/tests/exhaustive/exhaustive_proofs $(SLICE)
+
 clean:
 	rm -rf build

@@ -214,6 +214,22 @@ std::string round_to_decimals(const ExactDecimal& value, int decimals) {
   return integer + "." + fraction;
 }
 
+std::string fixed_field_layout(const std::string& digits, bool negative, int width, int decimals, bool minus_on_zero,
+                               bool plus_sign) {
+  std::string integer = decimals > 0 ? digits.substr(0, digits.find('.')) : digits;
+  std::string fraction = decimals > 0 ? digits.substr(digits.find('.') + 1) : std::string();
+  if (integer == "0") integer.clear();  // leading zeros are dropped
+  bool all_zero = (integer + fraction).find_first_not_of('0') == std::string::npos;
+  std::string sign;
+  if (negative && (!all_zero || minus_on_zero)) sign = "-";
+  else if (!negative && plus_sign) sign = "+";
+  long long blanks = static_cast<long long>(width) -
+                     static_cast<long long>(integer.size() + fraction.size() + 1 + sign.size());
+  if (blanks < 0) return std::string(static_cast<std::size_t>(width), '*');
+  std::string zero = integer.empty() && blanks > 0 ? "0" : "";
+  return std::string(static_cast<std::size_t>(blanks) - zero.size(), ' ') + sign + zero + integer + "." + fraction;
+}
+
 std::string exact_fixed_digits(float magnitude, int decimals) {
   std::uint32_t bits = 0;
   std::memcpy(&bits, &magnitude, sizeof bits);

@@ -38,6 +38,14 @@ void halfway_above(std::uint32_t bits, std::string& digits, long long& exponent)
 // "<integer>" without a point when `decimals` is 0.
 std::string round_to_decimals(const ExactDecimal& value, int decimals);
 
+// The fW.D field of a finite value whose magnitude rounds to `digits` (as
+// round_to_decimals gives them), by the layout rules alone: leading zeros
+// dropped, the sign (a minus also on a value whose digits are all 0 when
+// `minus_on_zero`, a plus only with `plus_sign`), a 0 before the point when
+// there is room, right-aligned, or W asterisks when it does not fit.
+std::string fixed_field_layout(const std::string& digits, bool negative, int width, int decimals, bool minus_on_zero,
+                               bool plus_sign);
+
 // exact_decimal_of_binary32 of |magnitude| rounded by round_to_decimals.
 // `magnitude` must be finite; its sign is ignored.
 std::string exact_fixed_digits(float magnitude, int decimals);
