@@ -276,16 +276,15 @@ Scan signed_exponent(StatementBlock& io, int sign, RealText& text, float& value)
   return exponent_digits(io, fetch(io.transfer), text, value);
 }
 
-Scan mantissa(StatementBlock& io, bool point_seen, RealText& text, float& value) {
+Scan mantissa(StatementBlock& io, RealText& text, float& value) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
     if (is_digit(c)) {
       text.add_digit(c);
     } else if (c == '.') {
-      if (point_seen) return refuse(io, c, bad_real);
+      if (text.has_point()) return refuse(io, c, bad_real);
       text.add_point();
-      point_seen = true;
     } else if (is_exponent_letter(c)) {
       return exponent(io, text, value);
     } else if (is_sign(c)) {
@@ -354,11 +353,11 @@ Scan after_real_sign(StatementBlock& io, bool negative, int c, float& value) {
   text.set_negative(negative);
   if (is_digit(c)) {
     text.add_digit(c);
-    return mantissa(io, false, text, value);
+    return mantissa(io, text, value);
   }
   if (c == '.') {
     text.add_point();
-    return mantissa(io, true, text, value);
+    return mantissa(io, text, value);
   }
   if (is_letter(c, 'I')) return infinity(io, negative, value);
   if (is_letter(c, 'N')) return not_a_number(io, negative, value);
@@ -373,7 +372,7 @@ Scan scan_real(StatementBlock& io, float& value) {
   RealText text;
   if (c == '.') {
     text.add_point();
-    return mantissa(io, true, text, value);
+    return mantissa(io, text, value);
   }
   if (is_letter(c, 'I')) return infinity(io, false, value);
   if (is_letter(c, 'N')) return not_a_number(io, false, value);
@@ -389,7 +388,7 @@ Scan scan_real(StatementBlock& io, float& value) {
       leading.add(c);
     } else if (c == '.') {
       text.add_point();
-      return mantissa(io, true, text, value);
+      return mantissa(io, text, value);
     } else if (is_exponent_letter(c)) {
       return exponent(io, text, value);
     } else if (is_sign(c)) {

@@ -25,6 +25,7 @@ class RealText {
   bool negative() const { return negative_; }
   void add_digit(int digit);  // a digit of the mantissa, '0' to '9'
   void add_point() { in_fraction_ = true; }
+  bool has_point() const { return in_fraction_; }
   void set_exponent_negative(bool negative) { exponent_negative_ = negative; }
   void add_exponent_digit(int digit);
 

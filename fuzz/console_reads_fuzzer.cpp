@@ -30,6 +30,7 @@
 #include "fuzz/harness.hpp"
 #include "fuzz/real_item_oracle.hpp"
 #include "runtime/options.hpp"
+#include "tests/support/internal_read.hpp"
 
 namespace {
 
@@ -95,27 +96,21 @@ class Dialogue {
                "the field is not the start of a line");
     if (auto* comma = static_cast<char*>(std::memchr(buffer, ',', sizeof buffer))) *comma = '.';
 
-    float read = std::bit_cast<float>(unassigned_real);
-    std::int32_t status = 0;
-    rt::StatementBlock io{.file = "velmok", .line = 16, .internal = buffer, .internal_length = sizeof buffer,
-                          .iostat = &status};
-    rt::st_read(io);
-    rt::transfer_real(io, &read);
-    rt::st_read_done(io);
-    check_failure(io, status);
     std::string_view record(buffer, sizeof buffer);
+    testing_support::RealRead read = testing_support::read_real_from_record(record, unassigned_real);
+    FUZZ_CHECK(read.status == 0 || !read.message.empty(), "status %d without a message", read.status);
     fuzz_oracle::RealItem expected = fuzz_oracle::real_item(record.substr(0, record.find_last_not_of(' ') + 1));
-    FUZZ_CHECK((status == 0) == (expected.outcome != fuzz_oracle::RealItem::fails), "record '%.12s': status %d",
-               buffer, status);
-    if (status != 0) return false;
-    std::uint32_t bits = std::bit_cast<std::uint32_t>(read);
+    FUZZ_CHECK((read.status == 0) == (expected.outcome != fuzz_oracle::RealItem::fails), "record '%.12s': status %d",
+               buffer, read.status);
+    if (read.status != 0) return false;
+    std::uint32_t bits = read.bits;
     if (expected.outcome == fuzz_oracle::RealItem::null_value) {
       FUZZ_CHECK(bits == unassigned_real, "record '%.12s': a null value assigned %08x", buffer, bits);
       result = 0.0f;  // what chislo gives for a value that assigns nothing
     } else {
       FUZZ_CHECK(bits == expected.bits, "record '%.12s': %08x, the reference gives %08x", buffer, bits,
                  expected.bits);
-      result = read;
+      result = std::bit_cast<float>(bits);
     }
     return true;
   }

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "console/decimal.hpp"
-#include "console/io.hpp"
 #include "fuzz/harness.hpp"
 #include "fuzz/real_item_oracle.hpp"
 #include "tests/reference/exact_decimal.hpp"
+#include "tests/support/internal_read.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -32,20 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view record = text.substr(0, text.find_last_not_of(' ') + 1);
   if (record.find('\n') != std::string_view::npos) return 0;
   constexpr std::uint32_t unassigned = 0x12345678u;
-  float value = std::bit_cast<float>(unassigned);
-  std::int32_t status = 0;
-  rt::StatementBlock io{.file = "fuzz", .line = 16, .internal = record.data(), .internal_length = record.size(),
-                        .iostat = &status};
-  rt::st_read(io);
-  rt::transfer_real(io, &value);
-  rt::st_read_done(io);
+  testing_support::RealRead read = testing_support::read_real_from_record(record, unassigned);
   fuzz_oracle::RealItem expected = fuzz_oracle::real_item(record);
-  std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
+  std::uint32_t bits = read.bits;
   if (expected.outcome == fuzz_oracle::RealItem::fails) {
-    FUZZ_CHECK(status != 0 && io.message != nullptr && io.message[0] != '\0', "'%.*s' read as %08x",
-               static_cast<int>(record.size()), record.data(), bits);
+    FUZZ_CHECK(read.status != 0 && !read.message.empty(), "'%.*s' read as %08x", static_cast<int>(record.size()),
+               record.data(), bits);
   } else {
-    FUZZ_CHECK(status == 0, "'%.*s' failed: %s", static_cast<int>(record.size()), record.data(), io.message);
+    FUZZ_CHECK(read.status == 0, "'%.*s' failed: %s", static_cast<int>(record.size()), record.data(),
+               read.message.c_str());
     std::uint32_t wanted = expected.outcome == fuzz_oracle::RealItem::value ? expected.bits : unassigned;
     FUZZ_CHECK(bits == wanted, "'%.*s': %08x, expected %08x", static_cast<int>(record.size()), record.data(), bits,
                wanted);

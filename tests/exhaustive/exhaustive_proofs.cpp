@@ -27,9 +27,9 @@
 
 #include "console/decimal.hpp"
 #include "console/fixed_field.hpp"
-#include "console/io.hpp"
 #include "tests/reference/exact_decimal.hpp"
 #include "tests/reference/fast_exact.hpp"
+#include "tests/support/internal_read.hpp"
 
 namespace {
 
@@ -71,19 +71,6 @@ void prove_field(std::uint32_t bits) {
     difference(field_proof, bits, "'" + std::string(field, 15) + "', expected '" + expected + "'");
 }
 
-// The free-form read of a real from the 12-byte field, as chislo makes it.
-bool scan_field(const char (&buffer)[12], std::uint32_t& bits) {
-  float value = 0.0f;
-  std::int32_t status = 0;
-  rt::StatementBlock io{.file = "proof", .line = 16, .internal = buffer, .internal_length = sizeof buffer,
-                        .iostat = &status};
-  rt::st_read(io);
-  rt::transfer_real(io, &value);
-  rt::st_read_done(io);
-  bits = std::bit_cast<std::uint32_t>(value);
-  return status == 0;
-}
-
 void prove_texts(std::uint32_t bits) {
   if ((bits & 0x7F800000u) == 0x7F800000u) return;  // not finite
   float value = std::bit_cast<float>(bits);
@@ -103,10 +90,10 @@ void prove_texts(std::uint32_t bits) {
   bool negative = typed[0] == '-';
   std::uint32_t expected = reference::fast_nearest_binary32_bits(typed.substr(negative ? 1 : 0));
   bool number = expected != 0x7FC00000u;
-  std::uint32_t scanned = 0;
-  bool ok = scan_field(buffer, scanned);
+  testing_support::RealRead scanned = testing_support::read_real_from_record(std::string_view(buffer, sizeof buffer));
+  bool ok = scanned.status == 0;
   ++cut_text_proof.checked;
-  if (number && !(ok && scanned == (expected | (negative ? 0x80000000u : 0))))
+  if (number && !(ok && scanned.bits == (expected | (negative ? 0x80000000u : 0))))
     difference(cut_text_proof, bits, std::string(typed) + (ok ? " reads as another value" : " is refused"));
   if (!number && ok) difference(cut_text_proof, bits, std::string(typed) + " is no number, but it reads");
 }

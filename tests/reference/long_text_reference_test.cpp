@@ -11,36 +11,21 @@
 #include <random>
 #include <string>
 
-#include "console/io.hpp"
 #include "console/real_text.hpp"
 #include "tests/reference/exact_decimal.hpp"
+#include "tests/support/internal_read.hpp"
 
 namespace {
 
-struct Scanned {
-  std::int32_t status = 0;
-  std::uint32_t bits = 0;
-};
-
-Scanned scan(const std::string& text) {
-  float value = 0.0f;
-  Scanned result;
-  rt::StatementBlock io{.file = "test", .line = 16, .internal = text.data(), .internal_length = text.size(),
-                        .iostat = &result.status};
-  rt::st_read(io);
-  rt::transfer_real(io, &value);
-  rt::st_read_done(io);
-  std::memcpy(&result.bits, &value, sizeof result.bits);
-  return result;
-}
+using testing_support::read_real_from_record;
 
 // The scanner's result for the text and for the text with a minus sign
 // must be the reference's value, with the sign.
 void expect_reference_value(const std::string& text) {
   std::uint32_t expected = reference::nearest_binary32_bits(text);
   ASSERT_NE(expected, 0x7FC00000u) << "not a number text: " << text.substr(0, 80);
-  Scanned plain = scan(text);
-  Scanned negative = scan("-" + text);
+  testing_support::RealRead plain = read_real_from_record(text);
+  testing_support::RealRead negative = read_real_from_record("-" + text);
   EXPECT_EQ(plain.status, 0) << text.substr(0, 80);
   EXPECT_EQ(plain.bits, expected) << text.size() << " bytes: " << text.substr(0, 80) << "...";
   EXPECT_EQ(negative.bits, expected | 0x80000000u) << text.size() << " bytes: -" << text.substr(0, 80) << "...";
