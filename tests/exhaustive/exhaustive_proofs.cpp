@@ -111,6 +111,7 @@ int main(int argc, char* argv[]) {
   constexpr std::uint64_t all = std::uint64_t{1} << 32;
   std::uint64_t first = sliced ? all / slices * slice : 0;
   std::uint64_t end = sliced ? (slice + 1 == slices ? all : first + all / slices) : all;
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);  // each line as it comes, also into a file
   unsigned threads = std::thread::hardware_concurrency();
   if (threads == 0) threads = 1;
   std::printf("bit patterns %08llx to %08llx, %u threads\n", static_cast<unsigned long long>(first),
