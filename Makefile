@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 export JOBS
 
-.PHONY: run check build install package clean
+.PHONY: run check build install package fuzz exhaustive clean
 
 # Quiet: one line before each long step, the output of a step that fails,
 # and then the program, with this command's standard input.
@@ -50,6 +50,34 @@ package:
 	cd build/release && cpack -B ../packages
 	cd build/windows && cpack -B ../packages
 	@ls build/packages/*.deb build/packages/*.zip
+
+# Each fuzzer runs FUZZ_SECONDS under AddressSanitizer and
+# UndefinedBehaviorSanitizer, starting from the corpus in fuzz/corpus; what
+# it finds goes to build/fuzz/corpus, a failing input to build/fuzz/artifacts.
+FUZZ_SECONDS ?= 120
+FUZZ_TARGETS = console_reads decimal format
+
+fuzz:
+	tools/install-deps fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	@for target in $(FUZZ_TARGETS); do \
+	  mkdir -p build/fuzz/corpus/$$target build/fuzz/artifacts; \
+	  echo "$$target: $(FUZZ_SECONDS) s"; \
+	  build/fuzz/fuzz/$${target}_fuzzer -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -dict=fuzz/$$target.dict -artifact_prefix=build/fuzz/artifacts/$$target- \
+	    build/fuzz/corpus/$$target fuzz/corpus/$$target 2>build/fuzz/$$target.log \
+	    || { tail -40 build/fuzz/$$target.log; exit 1; }; \
+	  grep -E "DONE|number_of_executed_units|average_exec_per_sec" build/fuzz/$$target.log; \
+	done
+
+# The proofs over every binary32 value, on every core.  SLICE=k (0 to 63)
+# proves only the k-th 64th of the bit patterns.
+exhaustive:
+	tools/install-deps check
+	cmake --preset release -DVELMOK_TESTS=ON
+	cmake --build --preset release -j $(JOBS) --target exhaustive_proofs
+	build/release/tests/exhaustive/exhaustive_proofs $(SLICE)
 
 clean:
 	rm -rf build

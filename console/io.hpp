@@ -56,9 +56,6 @@ struct Transfer {
 
   bool at_line_end = false;  // free-form input: the last character fetched ended a line
   int pushed_back = no_character;
-  char* value = nullptr;  // free-form input: the value text collected by a scan
-  std::size_t value_length = 0;
-  std::size_t value_capacity = 0;
 
   const char* record = nullptr;  // internal record: its bytes without trailing blanks
   std::size_t record_length = 0;
@@ -101,5 +98,12 @@ void st_read_done(StatementBlock& io);
 
 // Writes out what buffered streams hold for units 0 and above.
 void flush_all_units();
+
+// The end of a run that went well: writes out what buffered streams hold
+// and, when any write to standard output failed during the run, ends the
+// process with the report of the first failure (exit status 1), since the
+// dialogue's results did not all arrive.  Standard output that was not open
+// at all lost its bytes on purpose: that is no failure.
+void finish_output();
 
 }  // namespace rt

@@ -1,10 +1,12 @@
 #include "console/list_read.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "console/decimal.hpp"
 #include "console/input_source.hpp"
+#include "console/real_text.hpp"
 #include "runtime/alloc.hpp"
 #include "runtime/errors.hpp"
 
@@ -57,14 +59,32 @@ void separator_step(Transfer& t) {
   push_back(t, c);
 }
 
-void collect(Transfer& t, int c) {
-  if (t.value_length == t.value_capacity) {
-    std::size_t capacity = t.value_capacity == 0 ? 300 : t.value_capacity * 2;
-    t.value = static_cast<char*>(t.value == nullptr ? xmalloc(capacity) : xrealloc(t.value, capacity));
-    t.value_capacity = capacity;
+// Digits that open an item, read as a number as they come: a repeat count,
+// or an integer's magnitude.  The number stops growing above every limit
+// that it is compared with, so a string of digits of any length is judged
+// correctly and nothing of it is kept.
+class LeadingNumber {
+ public:
+  void add(int digit) { value_ = std::min(value_ * 10 + static_cast<std::uint64_t>(digit - '0'), saturated); }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  static constexpr std::uint64_t saturated = std::uint64_t{1} << 32;
+  std::uint64_t value_ = 0;
+};
+
+// The value text of a text item: its first bytes, as many as the target
+// holds, and the count of all its bytes.
+struct TextValue {
+  char* kept;
+  std::size_t room;
+  std::size_t length = 0;
+
+  void add(int c) {
+    if (length < room) kept[length] = static_cast<char>(c);
+    ++length;
   }
-  t.value[t.value_length++] = static_cast<char>(c);
-}
+};
 
 // ---- Outcomes ----------------------------------------------------------------
 
@@ -104,20 +124,16 @@ Scan null_value(Transfer& t, int c) {
   return Scan::null;
 }
 
-// The star after the digits collected so far makes them a repeat count.  It
-// changes nothing in a statement of one item, but it must lie between 1 and
-// 200000000, checked digit by digit before anything after the star is read.
-// Then the character after the star is fetched into `c`: the end of input
-// and a separator end the item here; value says that the scan goes on.
-Scan after_repeat_count(StatementBlock& io, int& c) {
+// The star after the leading digits makes them a repeat count.  It changes
+// nothing in a statement of one item, but it must lie between 1 and
+// 200000000, which the digits decided before anything after the star is
+// read.  Then the character after the star is fetched into `c`: the end of
+// input and a separator end the item here; value says that the scan goes
+// on, with a value text of its own.
+Scan after_repeat_count(StatementBlock& io, const LeadingNumber& count, int& c) {
   Transfer& t = io.transfer;
-  std::int64_t count = 0;
-  for (std::size_t i = 0; i < t.value_length; ++i) {
-    count = count * 10 + (t.value[i] - '0');
-    if (count > 200'000'000) return fail(io, iostat::bad_value, item_message(t, "Repeat count overflow in item %d of list input"));
-  }
-  if (count == 0) return fail(io, iostat::bad_value, item_message(t, "Zero repeat count in item %d of list input"));
-  t.value_length = 0;
+  if (count.value() > 200'000'000) return fail(io, iostat::bad_value, item_message(t, "Repeat count overflow in item %d of list input"));
+  if (count.value() == 0) return fail(io, iostat::bad_value, item_message(t, "Zero repeat count in item %d of list input"));
   c = fetch(t);
   if (c == eoi) return end_of_file(io);
   if (is_separator(c)) return null_value(t, c);
@@ -157,28 +173,25 @@ Scan find_item(StatementBlock& io) {
 
 // ---- Integer items -----------------------------------------------------------
 
-// The digits are complete: their magnitude must fit, checked digit by digit.
-Scan convert_integer(StatementBlock& io, int c, bool negative, std::int32_t& value) {
+// The digits are complete: their magnitude must fit.
+Scan convert_integer(StatementBlock& io, int c, bool negative, const LeadingNumber& magnitude, std::int32_t& value) {
   Transfer& t = io.transfer;
   push_back(t, c);
   separator_step(t);
   const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
-  std::uint64_t magnitude = 0;
-  for (std::size_t i = 0; i < t.value_length; ++i) {
-    magnitude = magnitude * 10 + static_cast<std::uint64_t>(t.value[i] - '0');
-    if (magnitude > limit) return fail(io, iostat::bad_value, item_message(t, "Integer overflow while reading item %d"));
-  }
-  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude));
+  if (magnitude.value() > limit) return fail(io, iostat::bad_value, item_message(t, "Integer overflow while reading item %d"));
+  std::int64_t signed_magnitude = static_cast<std::int64_t>(magnitude.value());
+  value = static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude);
   return Scan::value;
 }
 
 // The digits of the value, after its first one.
-Scan integer_digits(StatementBlock& io, bool negative, std::int32_t& value) {
+Scan integer_digits(StatementBlock& io, bool negative, LeadingNumber& magnitude, std::int32_t& value) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
-    if (is_digit(c)) collect(t, c);
-    else if (is_separator(c) || c == eoi) return convert_integer(io, c, negative, value);
+    if (is_digit(c)) magnitude.add(c);
+    else if (is_separator(c) || c == eoi) return convert_integer(io, c, negative, magnitude, value);
     else return refuse(io, c, bad_integer);
   }
 }
@@ -188,8 +201,9 @@ Scan integer_after_sign(StatementBlock& io, bool negative, std::int32_t& value) 
   int c = fetch(t);
   if (c == eoi) return end_of_file(io);
   if (!is_digit(c)) return refuse(io, c, bad_integer);
-  collect(t, c);
-  return integer_digits(io, negative, value);
+  LeadingNumber magnitude;
+  magnitude.add(c);
+  return integer_digits(io, negative, magnitude, value);
 }
 
 Scan scan_integer(StatementBlock& io, std::int32_t& value) {
@@ -198,20 +212,22 @@ Scan scan_integer(StatementBlock& io, std::int32_t& value) {
   if (is_separator(c)) return null_value(t, c);
   if (is_sign(c)) return integer_after_sign(io, c == '-', value);
   if (!is_digit(c)) return refuse(io, c, bad_integer);
-  collect(t, c);
+  LeadingNumber leading;
+  leading.add(c);
   // Leading digits: a star after them makes them a repeat count.
   for (;;) {
     c = fetch(t);
     if (is_digit(c)) {
-      collect(t, c);
+      leading.add(c);
     } else if (is_separator(c) || c == eoi) {
-      return convert_integer(io, c, false, value);
+      return convert_integer(io, c, false, leading, value);
     } else if (c == '*') {
-      if (Scan outcome = after_repeat_count(io, c); outcome != Scan::value) return outcome;
+      if (Scan outcome = after_repeat_count(io, leading, c); outcome != Scan::value) return outcome;
       if (is_sign(c)) return integer_after_sign(io, c == '-', value);
       if (!is_digit(c)) return refuse(io, c, bad_integer);
-      collect(t, c);
-      return integer_digits(io, false, value);
+      LeadingNumber magnitude;
+      magnitude.add(c);
+      return integer_digits(io, false, magnitude, value);
     } else {
       return refuse(io, c, bad_integer);
     }
@@ -220,70 +236,61 @@ Scan scan_integer(StatementBlock& io, std::int32_t& value) {
 
 // ---- Real items --------------------------------------------------------------
 
-bool collected_negative(const Transfer& t) { return t.value_length > 0 && t.value[0] == '-'; }
-
-Scan convert_real(StatementBlock& io, int c, float& value) {
+Scan convert_real(StatementBlock& io, int c, const RealText& text, float& value) {
   Transfer& t = io.transfer;
   push_back(t, c);
   separator_step(t);
-  if (!decimal_to_binary32(t.value, t.value_length, value))
-    return fail(io, iostat::bad_value, "Error during floating point read");
+  if (!text.convert(value)) return fail(io, iostat::bad_value, "Error during floating point read");
   return Scan::value;
 }
 
 // The digits of the exponent; the current character must be the first.
-Scan exponent_digits(StatementBlock& io, int c, float& value) {
+Scan exponent_digits(StatementBlock& io, int c, RealText& text, float& value) {
   Transfer& t = io.transfer;
   if (c == eoi) return end_of_file(io);
   if (!is_digit(c)) return refuse(io, c, bad_real);
-  collect(t, c);
+  text.add_exponent_digit(c);
   for (;;) {
     c = fetch(t);
-    if (is_digit(c)) collect(t, c);
-    else if (is_separator(c) || c == eoi) return convert_real(io, c, value);
+    if (is_digit(c)) text.add_exponent_digit(c);
+    else if (is_separator(c) || c == eoi) return convert_real(io, c, text, value);
     else return refuse(io, c, bad_real);
   }
 }
 
 // After an exponent letter: an optional sign, then the digits.
-Scan exponent(StatementBlock& io, float& value) {
+Scan exponent(StatementBlock& io, RealText& text, float& value) {
   Transfer& t = io.transfer;
-  collect(t, 'e');
   int c = fetch(t);
   if (c == eoi) return end_of_file(io);
   if (is_sign(c)) {
-    collect(t, c);
+    text.set_exponent_negative(c == '-');
     c = fetch(t);
-  } else {
-    collect(t, '+');
   }
-  return exponent_digits(io, c, value);
+  return exponent_digits(io, c, text, value);
 }
 
 // A sign right after the digits of a mantissa opens the exponent (1.5+3).
-Scan signed_exponent(StatementBlock& io, int sign, float& value) {
-  Transfer& t = io.transfer;
-  collect(t, 'e');
-  collect(t, sign);
-  return exponent_digits(io, fetch(t), value);
+Scan signed_exponent(StatementBlock& io, int sign, RealText& text, float& value) {
+  text.set_exponent_negative(sign == '-');
+  return exponent_digits(io, fetch(io.transfer), text, value);
 }
 
-Scan mantissa(StatementBlock& io, bool point_seen, float& value) {
+Scan mantissa(StatementBlock& io, RealText& text, float& value) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
     if (is_digit(c)) {
-      collect(t, c);
+      text.add_digit(c);
     } else if (c == '.') {
-      if (point_seen) return refuse(io, c, bad_real);
-      collect(t, c);
-      point_seen = true;
+      if (text.has_point()) return refuse(io, c, bad_real);
+      text.add_point();
     } else if (is_exponent_letter(c)) {
-      return exponent(io, value);
+      return exponent(io, text, value);
     } else if (is_sign(c)) {
-      return signed_exponent(io, c, value);
+      return signed_exponent(io, c, text, value);
     } else if (is_separator(c) || c == eoi) {
-      return convert_real(io, c, value);
+      return convert_real(io, c, text, value);
     } else {
       return refuse(io, c, bad_real);
     }
@@ -299,16 +306,16 @@ bool expect_letters(Transfer& t, const char* upper, int& c) {
   return true;
 }
 
-Scan finish_special(StatementBlock& io, int c, float special, float& value) {
+Scan finish_special(StatementBlock& io, int c, bool negative, float special, float& value) {
   Transfer& t = io.transfer;
-  value = collected_negative(t) ? -special : special;
+  value = negative ? -special : special;
   push_back(t, c);
   separator_step(t);
   return Scan::value;
 }
 
 // inf or infinity, in either case; the I has been read.
-Scan infinity(StatementBlock& io, float& value) {
+Scan infinity(StatementBlock& io, bool negative, float& value) {
   Transfer& t = io.transfer;
   int c = 0;
   if (!expect_letters(t, "NF", c)) return refuse(io, c, bad_real);
@@ -318,11 +325,11 @@ Scan infinity(StatementBlock& io, float& value) {
     c = fetch(t);
   }
   if (!is_separator(c) && c != eoi) return refuse(io, c, bad_real);
-  return finish_special(io, c, __builtin_inff(), value);
+  return finish_special(io, c, negative, __builtin_inff(), value);
 }
 
 // nan, optionally followed by a parenthesised text; the N has been read.
-Scan not_a_number(StatementBlock& io, float& value) {
+Scan not_a_number(StatementBlock& io, bool negative, float& value) {
   Transfer& t = io.transfer;
   int c = 0;
   if (!expect_letters(t, "AN", c)) return refuse(io, c, bad_real);
@@ -336,19 +343,24 @@ Scan not_a_number(StatementBlock& io, float& value) {
     c = fetch(t);
   }
   if (!is_separator(c) && c != eoi) return refuse(io, c, bad_real);
-  return finish_special(io, c, __builtin_nanf(""), value);
+  return finish_special(io, c, negative, __builtin_nanf(""), value);
 }
 
-// The character after a sign.
-Scan after_real_sign(StatementBlock& io, int c, float& value) {
-  Transfer& t = io.transfer;
+// The character after a sign, whose value text starts here.
+Scan after_real_sign(StatementBlock& io, bool negative, int c, float& value) {
   if (c == eoi) return end_of_file(io);
-  if (is_digit(c) || c == '.') {
-    collect(t, c);
-    return mantissa(io, c == '.', value);
+  RealText text;
+  text.set_negative(negative);
+  if (is_digit(c)) {
+    text.add_digit(c);
+    return mantissa(io, text, value);
   }
-  if (is_letter(c, 'I')) return infinity(io, value);
-  if (is_letter(c, 'N')) return not_a_number(io, value);
+  if (c == '.') {
+    text.add_point();
+    return mantissa(io, text, value);
+  }
+  if (is_letter(c, 'I')) return infinity(io, negative, value);
+  if (is_letter(c, 'N')) return not_a_number(io, negative, value);
   return refuse(io, c, bad_real);
 }
 
@@ -356,40 +368,37 @@ Scan scan_real(StatementBlock& io, float& value) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (is_separator(c)) return null_value(t, c);
-  if (is_sign(c)) {
-    collect(t, c);
-    return after_real_sign(io, fetch(t), value);
-  }
+  if (is_sign(c)) return after_real_sign(io, c == '-', fetch(t), value);
+  RealText text;
   if (c == '.') {
-    collect(t, c);
-    return mantissa(io, true, value);
+    text.add_point();
+    return mantissa(io, text, value);
   }
-  if (is_letter(c, 'I')) return infinity(io, value);
-  if (is_letter(c, 'N')) return not_a_number(io, value);
+  if (is_letter(c, 'I')) return infinity(io, false, value);
+  if (is_letter(c, 'N')) return not_a_number(io, false, value);
   if (!is_digit(c)) return refuse(io, c, bad_real);
-  collect(t, c);
+  text.add_digit(c);
   // Leading digits: a star after them makes them a repeat count.
+  LeadingNumber leading;
+  leading.add(c);
   for (;;) {
     c = fetch(t);
     if (is_digit(c)) {
-      collect(t, c);
+      text.add_digit(c);
+      leading.add(c);
     } else if (c == '.') {
-      collect(t, c);
-      return mantissa(io, true, value);
+      text.add_point();
+      return mantissa(io, text, value);
     } else if (is_exponent_letter(c)) {
-      return exponent(io, value);
+      return exponent(io, text, value);
     } else if (is_sign(c)) {
-      return signed_exponent(io, c, value);
+      return signed_exponent(io, c, text, value);
     } else if (c == '*') {
-      if (Scan outcome = after_repeat_count(io, c); outcome != Scan::value) return outcome;
-      if (is_sign(c)) {
-        collect(t, c);
-        return after_real_sign(io, fetch(t), value);
-      }
-      collect(t, '+');
-      return after_real_sign(io, c, value);
+      if (Scan outcome = after_repeat_count(io, leading, c); outcome != Scan::value) return outcome;
+      if (is_sign(c)) return after_real_sign(io, c == '-', fetch(t), value);
+      return after_real_sign(io, false, c, value);
     } else if (is_separator(c) || c == eoi) {
-      return convert_real(io, c, value);
+      return convert_real(io, c, text, value);
     } else {
       return refuse(io, c, bad_real);
     }
@@ -408,7 +417,7 @@ Scan end_text(StatementBlock& io) {
   return Scan::value;
 }
 
-Scan unquoted_text(StatementBlock& io) {
+Scan unquoted_text(StatementBlock& io, TextValue& text) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
@@ -416,20 +425,20 @@ Scan unquoted_text(StatementBlock& io) {
       push_back(t, c);
       return end_text(io);
     }
-    collect(t, c);
+    text.add(c);
   }
 }
 
 // A quoted text goes on over line ends, which it drops; a doubled quote
 // stands for one.
-Scan quoted_text(StatementBlock& io, int quote) {
+Scan quoted_text(StatementBlock& io, int quote, TextValue& text) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
     if (c == quote) {
       c = fetch(t);
       if (c == quote) {
-        collect(t, c);
+        text.add(c);
         continue;
       }
       push_back(t, c);
@@ -439,35 +448,39 @@ Scan quoted_text(StatementBlock& io, int quote) {
       push_back(t, c);
       return end_text(io);
     }
-    if (c != '\n' && c != '\r') collect(t, c);
+    if (c != '\n' && c != '\r') text.add(c);
   }
 }
 
-Scan scan_text(StatementBlock& io) {
+Scan scan_text(StatementBlock& io, TextValue& text) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (is_separator(c)) return null_value(t, c);
   // Only a slash first on a line after empty lines lets the input end here.
   if (c == eoi) return end_of_file(io);
-  if (is_quote(c)) return quoted_text(io, c);
-  collect(t, c);
-  if (!is_digit(c)) return unquoted_text(io);
+  if (is_quote(c)) return quoted_text(io, c, text);
+  text.add(c);
+  if (!is_digit(c)) return unquoted_text(io, text);
   // Leading digits: a star after them makes them a repeat count.
+  LeadingNumber leading;
+  leading.add(c);
   for (;;) {
     c = fetch(t);
     if (is_digit(c)) {
-      collect(t, c);
+      text.add(c);
+      leading.add(c);
     } else if (c == '*') {
-      if (Scan outcome = after_repeat_count(io, c); outcome != Scan::value) return outcome;
-      if (is_quote(c)) return quoted_text(io, c);
-      collect(t, c);
-      return unquoted_text(io);
+      if (Scan outcome = after_repeat_count(io, leading, c); outcome != Scan::value) return outcome;
+      text.length = 0;
+      if (is_quote(c)) return quoted_text(io, c, text);
+      text.add(c);
+      return unquoted_text(io, text);
     } else if (is_separator(c) || c == eoi) {
       push_back(t, c);
       return end_text(io);
     } else {
-      collect(t, c);
-      return unquoted_text(io);
+      text.add(c);
+      return unquoted_text(io, text);
     }
   }
 }
@@ -485,11 +498,16 @@ void list_read_real(StatementBlock& io, float* target) {
 }
 
 void list_read_text(StatementBlock& io, char* target, std::size_t length) {
-  if (find_item(io) != Scan::value || scan_text(io) != Scan::value) return;
-  const Transfer& t = io.transfer;
-  std::size_t count = t.value_length < length ? t.value_length : length;
-  if (count > 0) std::memcpy(target, t.value, count);
-  std::memset(target + count, ' ', length - count);
+  // The target is written only when the statement succeeds: until then its
+  // bytes wait here, on the stack for every target the program has.
+  char local[64];
+  TextValue text{length <= sizeof local ? local : static_cast<char*>(xmalloc(length)), length};
+  if (find_item(io) == Scan::value && scan_text(io, text) == Scan::value) {
+    std::size_t count = std::min(text.length, length);
+    if (count > 0) std::memcpy(target, text.kept, count);
+    std::memset(target + count, ' ', length - count);
+  }
+  if (text.kept != local) std::free(text.kept);
 }
 
 void end_list_read(StatementBlock& io) {

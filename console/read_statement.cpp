@@ -168,9 +168,6 @@ void st_read_done(StatementBlock& io) {
     if (io.format != nullptr) detail::drop_rest_of_line(io);
     else detail::end_list_read(io);
   }
-  std::free(t.value);
-  t.value = nullptr;
-  t.value_length = t.value_capacity = 0;
   if (io.internal != nullptr) {
     free_format(t.format);
     give_back_internal_unit_number(io.unit);

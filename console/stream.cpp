@@ -1,5 +1,6 @@
 #include "console/stream.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,13 +12,16 @@ namespace rt {
 
 namespace detail {
 
-// Writes every byte, one call after another; a failed write is dropped
-// without a report, and the program goes on.
-void write_all(int fd, const char* bytes, std::size_t count) {
-  if (fd < 0) return;
+// Writes every byte, one call after another.  A failed write drops the rest
+// and is only noted: the program goes on.
+void write_all(Stream& stream, const char* bytes, std::size_t count) {
+  if (stream.fd < 0) return;
   while (count > 0) {
-    long written = platform::write_fd(fd, bytes, count);
-    if (written <= 0) return;
+    long written = platform::write_fd(stream.fd, bytes, count);
+    if (written <= 0) {
+      if (written < 0 && stream.write_error == 0) stream.write_error = errno != 0 ? errno : EIO;
+      return;
+    }
     bytes += written;
     count -= static_cast<std::size_t>(written);
   }
@@ -44,13 +48,13 @@ void open_stream(Stream& stream, int fd) {
 
 void stream_hand_over(Stream& stream, const char* bytes, std::size_t count, bool ends_record) {
   if (stream.buffer == nullptr) {
-    detail::write_all(stream.fd, bytes, count);
+    detail::write_all(stream, bytes, count);
     return;
   }
   constexpr std::size_t size = settings::stream_buffer_size;
   if (count > size - stream.pending) stream_flush(stream);
   if (count > size / 2 && stream.pending == 0) {
-    detail::write_all(stream.fd, bytes, count);
+    detail::write_all(stream, bytes, count);
     return;
   }
   std::memcpy(stream.buffer + stream.pending, bytes, count);
@@ -60,7 +64,7 @@ void stream_hand_over(Stream& stream, const char* bytes, std::size_t count, bool
 
 void stream_flush(Stream& stream) {
   if (stream.pending == 0) return;
-  detail::write_all(stream.fd, stream.buffer, stream.pending);
+  detail::write_all(stream, stream.buffer, stream.pending);
   stream.pending = 0;
 }
 

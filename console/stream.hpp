@@ -11,6 +11,10 @@ struct Stream {
   int fd = -1;             // -1: the descriptor was not open; reads end, writes are lost
   char* buffer = nullptr;  // buffered streams only
   std::size_t pending = 0;
+  // The error number of the first write call that failed, 0 while none
+  // did.  A failed write is neither retried nor reported at once: the
+  // program goes on, and its end tells that output was lost.
+  int write_error = 0;
 };
 
 // Builds the stream of a standard descriptor from its file type.

@@ -7,6 +7,7 @@
 
 #include "console/io.hpp"
 #include "runtime/alloc.hpp"
+#include "runtime/errors.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/settings.hpp"
 
@@ -88,6 +89,13 @@ void flush_all_units() {
     std::lock_guard guard(unit->lock);
     stream_flush(unit->stream);
   }
+}
+
+void finish_output() {
+  flush_all_units();
+  const Unit* display = find_unit(settings::stdout_unit);
+  if (display != nullptr && display->stream.write_error != 0)
+    output_error_report(display->stream.write_error, "Cannot write to standard output");
 }
 
 // A statement that ends the process holds its unit: the shutdown takes only

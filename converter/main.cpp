@@ -1,6 +1,7 @@
 // The entry of velmok.
 #include <cstdint>
 
+#include "console/io.hpp"
 #include "converter/velmok.hpp"
 #include "runtime/options.hpp"
 
@@ -20,10 +21,13 @@ static char** argument_vector;
 
 // The run-time initialisation has prepared the standard units before this
 // runs (on Windows, the start-up code's constructor call at its top does it).
+// A run whose output did not all reach standard output ends with status 1
+// instead of 0.
 int main(int argc, char* argv[]) {
   argument_count = argc;
   argument_vector = argv;
   rt::set_options(7, run_time_options);
   velmok();
+  rt::finish_output();
   return 0;
 }

@@ -25,6 +25,20 @@ void write_trace_for_termination() {
   write_stack_trace(false);
 }
 
+// "Operating system error: ", the system's text of `errnum` and the failed
+// step, both lines in one write.
+void write_os_error(int errnum, const char* failed_step) {
+  char description[256];
+  platform::error_text(errnum, description, sizeof description);
+  DiagnosticLine()
+      .text("Operating system error: ")
+      .text(description)
+      .text("\n")
+      .text(failed_step)
+      .text("\n")
+      .write();
+}
+
 }  // namespace detail
 
 void fail_statement(StatementBlock& io, std::int32_t code, const char* message) {
@@ -68,16 +82,13 @@ void error_termination(const StatementBlock& io) {
 }
 
 void os_error_report(const char* failed_step) {
-  char description[256];
-  platform::error_text(errno, description, sizeof description);
-  DiagnosticLine()
-      .text("Operating system error: ")
-      .text(description)
-      .text("\n")
-      .text(failed_step)
-      .text("\n")
-      .write();
+  detail::write_os_error(errno, failed_step);
   detail::write_trace_for_termination();
+  std::exit(1);
+}
+
+void output_error_report(int errnum, const char* failed_step) {
+  detail::write_os_error(errnum, failed_step);
   std::exit(1);
 }
 

@@ -22,4 +22,9 @@ void fail_statement(StatementBlock& io, std::int32_t code, const char* message);
 // exits with status 1.
 [[noreturn]] void os_error_report(const char* failed_step);
 
+// Reports that output was lost, in the same two lines with the system's
+// text of `errnum`, and exits with status 1.  No stack trace: it would
+// show only the entry, which tells nothing about a full disk.
+[[noreturn]] void output_error_report(int errnum, const char* failed_step);
+
 }  // namespace rt

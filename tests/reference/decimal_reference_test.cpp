@@ -108,22 +108,6 @@ std::string random_digits(Random& random, std::size_t count) {
   return digits;
 }
 
-// The digits and exponent of the exact value halfway between the binary32
-// value with pattern `bits` (finite, non-negative) and the next one up.
-void halfway(std::uint32_t bits, std::string& digits, long long& exponent) {
-  std::uint32_t biased = bits >> 23;
-  std::uint64_t significand = bits & 0x7FFFFFu;
-  int power = -149;
-  if (biased != 0) {
-    significand |= 0x800000u;
-    power = static_cast<int>(biased) - 150;
-  }
-  reference::ExactDecimal exact = reference::exact_decimal(2 * significand + 1, power - 1);
-  digits = exact.integer + exact.fraction;
-  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-  exponent = -static_cast<long long>(exact.fraction.size());
-}
-
 // digits - 1 (digits not all zeros); a leading zero may remain.
 std::string decrement(std::string digits) {
   for (std::size_t i = digits.size(); i-- > 0;) {
@@ -226,7 +210,7 @@ TEST(DecimalReferenceTest, HalfwayPointsAndTheirNeighbours) {
     std::uint32_t even = (low & 1u) == 0 ? low : high;
     std::string digits;
     long long exponent = 0;
-    halfway(low, digits, exponent);
+    reference::halfway_above(low, digits, exponent);
     const struct {
       std::string text;
       std::uint32_t expected;

@@ -174,6 +174,20 @@ ExactDecimal exact_decimal_of_binary32(std::uint32_t bits) {
   return exact_decimal(fraction | 0x800000u, static_cast<int>(biased) - 150);
 }
 
+void halfway_above(std::uint32_t bits, std::string& digits, long long& exponent) {
+  std::uint32_t biased = bits >> 23;
+  std::uint64_t significand = bits & 0x7FFFFFu;
+  int power = -149;
+  if (biased != 0) {
+    significand |= 0x800000u;
+    power = static_cast<int>(biased) - 150;
+  }
+  ExactDecimal exact = exact_decimal(2 * significand + 1, power - 1);
+  digits = exact.integer + exact.fraction;
+  digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
+  exponent = -static_cast<long long>(exact.fraction.size());
+}
+
 std::string round_to_decimals(const ExactDecimal& value, int decimals) {
   std::size_t kept = decimals > 0 ? static_cast<std::size_t>(decimals) : 0;
   std::string fraction = value.fraction;
@@ -198,6 +212,22 @@ std::string round_to_decimals(const ExactDecimal& value, int decimals) {
   }
   if (kept == 0) return integer;
   return integer + "." + fraction;
+}
+
+std::string fixed_field_layout(const std::string& digits, bool negative, int width, int decimals, bool minus_on_zero,
+                               bool plus_sign) {
+  std::string integer = decimals > 0 ? digits.substr(0, digits.find('.')) : digits;
+  std::string fraction = decimals > 0 ? digits.substr(digits.find('.') + 1) : std::string();
+  if (integer == "0") integer.clear();  // leading zeros are dropped
+  bool all_zero = (integer + fraction).find_first_not_of('0') == std::string::npos;
+  std::string sign;
+  if (negative && (!all_zero || minus_on_zero)) sign = "-";
+  else if (!negative && plus_sign) sign = "+";
+  long long blanks = static_cast<long long>(width) -
+                     static_cast<long long>(integer.size() + fraction.size() + 1 + sign.size());
+  if (blanks < 0) return std::string(static_cast<std::size_t>(width), '*');
+  std::string zero = integer.empty() && blanks > 0 ? "0" : "";
+  return std::string(static_cast<std::size_t>(blanks) - zero.size(), ' ') + sign + zero + integer + "." + fraction;
 }
 
 std::string exact_fixed_digits(float magnitude, int decimals) {

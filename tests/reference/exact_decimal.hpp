@@ -27,11 +27,24 @@ ExactDecimal exact_decimal(std::uint64_t significand, int exponent);
 // give an empty `integer`.
 ExactDecimal exact_decimal_of_binary32(std::uint32_t bits);
 
+// The exact value halfway between the binary32 value with pattern `bits`
+// (finite, non-negative) and the next one up: its significant digits, and
+// the power of ten that scales them read as an integer.
+void halfway_above(std::uint32_t bits, std::string& digits, long long& exponent);
+
 // `value` rounded to `decimals` digits after the point, to nearest, ties to
 // even on the last kept digit.  The result is "<integer>.<decimals digits>"
 // with an integer part of "0" below 1 (no leading zeros otherwise), and just
 // "<integer>" without a point when `decimals` is 0.
 std::string round_to_decimals(const ExactDecimal& value, int decimals);
+
+// The fW.D field of a finite value whose magnitude rounds to `digits` (as
+// round_to_decimals gives them), by the layout rules alone: leading zeros
+// dropped, the sign (a minus also on a value whose digits are all 0 when
+// `minus_on_zero`, a plus only with `plus_sign`), a 0 before the point when
+// there is room, right-aligned, or W asterisks when it does not fit.
+std::string fixed_field_layout(const std::string& digits, bool negative, int width, int decimals, bool minus_on_zero,
+                               bool plus_sign);
 
 // exact_decimal_of_binary32 of |magnitude| rounded by round_to_decimals.
 // `magnitude` must be finite; its sign is ignored.

@@ -42,18 +42,7 @@ std::string right_aligned(const std::string& text, int width) {
 // to `digits` (as returned by reference::exact_fixed_digits).
 std::string expected_field(const std::string& digits, bool negative, int width, int decimals,
                            rt::FixedFieldStyle style) {
-  std::string integer = decimals > 0 ? digits.substr(0, digits.find('.')) : digits;
-  std::string fraction = decimals > 0 ? digits.substr(digits.find('.') + 1) : std::string();
-  if (integer == "0") integer.clear();  // leading zeros are dropped
-  bool all_zero = (integer + fraction).find_first_not_of('0') == std::string::npos;
-  std::string sign;
-  if (negative && (!all_zero || style.minus_on_zero)) sign = "-";
-  else if (!negative && style.plus_sign) sign = "+";
-  long long blanks = static_cast<long long>(width) -
-                     static_cast<long long>(integer.size() + fraction.size() + 1 + sign.size());
-  if (blanks < 0) return std::string(static_cast<std::size_t>(width), '*');
-  std::string zero = integer.empty() && blanks > 0 ? "0" : "";
-  return std::string(static_cast<std::size_t>(blanks) - zero.size(), ' ') + sign + zero + integer + "." + fraction;
+  return reference::fixed_field_layout(digits, negative, width, decimals, style.minus_on_zero, style.plus_sign);
 }
 
 std::string expected_field_for(float value, int width, int decimals, rt::FixedFieldStyle style) {

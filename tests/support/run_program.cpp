@@ -65,33 +65,44 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
 
   int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
   std::string in_path, out_path;
+  bool in_pipe_used = !setup.input_from_file && !setup.input_closed;
+  bool out_file = setup.output_to_file || setup.output_and_error_to_file;
+  bool out_pipe_used = !out_file && !setup.output_closed && setup.output_device.empty();
+  bool err_pipe_used = !setup.output_and_error_to_file && !setup.error_closed && setup.error_device.empty();
   if (setup.input_from_file) {
     in_path = temporary_path();
     std::ofstream(in_path, std::ios::binary) << setup.input;
-  } else if (pipe2(in_pipe, O_CLOEXEC) != 0) {
+  } else if (in_pipe_used && pipe2(in_pipe, O_CLOEXEC) != 0) {
     std::abort();
   }
-  bool out_file = setup.output_to_file || setup.output_and_error_to_file;
   if (out_file) out_path = temporary_path();
-  else if (pipe2(out_pipe, O_CLOEXEC) != 0) std::abort();
-  if (!setup.output_and_error_to_file && pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
+  else if (out_pipe_used && pipe2(out_pipe, O_CLOEXEC) != 0) std::abort();
+  if (err_pipe_used && pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
 
   pid_t pid = fork();
   if (pid == 0) {
-    if (setup.input_from_file) {
-      int fd = open(in_path.c_str(), O_RDONLY);
-      dup2(fd, 0);
-    } else {
-      dup2(in_pipe[0], 0);
-    }
-    if (out_file) {
+    // Every descriptor is opened before any is closed, so that an open
+    // cannot take the number of a closed one.
+    auto move_to = [](int fd, int target) {
+      dup2(fd, target);
+      if (fd != target) close(fd);
+    };
+    if (setup.input_from_file) move_to(open(in_path.c_str(), O_RDONLY), 0);
+    else if (in_pipe_used) dup2(in_pipe[0], 0);
+    if (!setup.output_device.empty()) {
+      move_to(open(setup.output_device.c_str(), O_WRONLY), 1);
+    } else if (out_file) {
       int fd = open(out_path.c_str(), O_WRONLY | O_TRUNC);
-      dup2(fd, 1);
       if (setup.output_and_error_to_file) dup2(fd, 2);
-    } else {
+      move_to(fd, 1);
+    } else if (out_pipe_used) {
       dup2(out_pipe[1], 1);
     }
-    if (!setup.output_and_error_to_file) dup2(err_pipe[1], 2);
+    if (!setup.error_device.empty()) move_to(open(setup.error_device.c_str(), O_WRONLY), 2);
+    else if (err_pipe_used) dup2(err_pipe[1], 2);
+    if (setup.input_closed) close(0);
+    if (setup.output_closed) close(1);
+    if (setup.error_closed) close(2);
     // The program starts with the default disposition of every signal, and
     // a signal that ends it leaves no core file behind.
     for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
@@ -102,21 +113,21 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
   }
 
   ProgramRun run;
-  if (!setup.input_from_file) close(in_pipe[0]);
-  if (!out_file) close(out_pipe[1]);
-  if (!setup.output_and_error_to_file) close(err_pipe[1]);
+  if (in_pipe_used) close(in_pipe[0]);
+  if (out_pipe_used) close(out_pipe[1]);
+  if (err_pipe_used) close(err_pipe[1]);
   bool signal_sent = setup.signal_to_send == 0;
 
   // Feed the input and drain both outputs until the program has closed them.
   std::size_t fed = 0;
-  int in_fd = setup.input_from_file ? -1 : in_pipe[1];
+  int in_fd = in_pipe_used ? in_pipe[1] : -1;
   if (in_fd >= 0) fcntl(in_fd, F_SETFL, O_NONBLOCK);
   if (in_fd >= 0 && setup.input.empty() && !setup.keep_input_open) {
     close(in_fd);
     in_fd = -1;
   }
-  int out_fd = out_file ? -1 : out_pipe[0];
-  int err_fd = setup.output_and_error_to_file ? -1 : err_pipe[0];
+  int out_fd = out_pipe_used ? out_pipe[0] : -1;
+  int err_fd = err_pipe_used ? err_pipe[0] : -1;
   auto start = std::chrono::steady_clock::now();
   signal(SIGPIPE, SIG_IGN);
   while (out_fd >= 0 || err_fd >= 0 || in_fd >= 0) {

@@ -28,6 +28,14 @@ struct RunSetup {
   int signal_to_send = 0;
   // Keeps standard input open after `input` until the program ends.
   bool keep_input_open = false;
+  // Descriptors 0, 1 or 2 closed when the program starts, or (1 and 2)
+  // opened on an existing file such as /dev/full; either takes the place
+  // of the pipe or file above.
+  bool input_closed = false;
+  bool output_closed = false;
+  bool error_closed = false;
+  std::string output_device;
+  std::string error_device;
 };
 
 struct ProgramRun {

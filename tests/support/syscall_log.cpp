@@ -17,9 +17,25 @@ std::atomic<bool> recording{false};
 std::mutex guard;
 std::vector<SyscallRecord>* records = nullptr;
 
-std::atomic<int> failing_fd{-1};
-std::atomic<int> reads_before_failure{0};
-std::atomic<int> failure_errno{0};
+// An injected failure of the read or the write calls on one descriptor.
+struct Failure {
+  std::atomic<int> fd{-1};
+  std::atomic<int> calls_before{0};
+  std::atomic<int> error{0};
+
+  void inject(int on, int successful, int with) {
+    calls_before = successful;
+    error = with;
+    fd = on;
+  }
+  // Whether this call fails; errno is then set.
+  bool strikes(int on) {
+    if (on != fd.load() || calls_before.fetch_sub(1) > 0) return false;
+    errno = error.load();
+    return true;
+  }
+};
+Failure failing_read, failing_write;
 
 void note(char call, int fd, std::size_t requested, long result) {
   if (!recording.load() || fd < 0 || fd > 2) return;
@@ -44,18 +60,10 @@ std::vector<SyscallRecord> stop_syscall_log() {
   return result;
 }
 
-void inject_read_error(int fd, int successful, int error) {
-  reads_before_failure = successful;
-  failure_errno = error;
-  failing_fd = fd;
-}
-
-void clear_read_error() { failing_fd = -1; }
-
-bool read_fails(int fd) {
-  if (fd != failing_fd.load()) return false;
-  return reads_before_failure.fetch_sub(1) <= 0;
-}
+void inject_read_error(int fd, int successful, int error) { failing_read.inject(fd, successful, error); }
+void clear_read_error() { failing_read.fd = -1; }
+void inject_write_error(int fd, int successful, int error) { failing_write.inject(fd, successful, error); }
+void clear_write_error() { failing_write.fd = -1; }
 
 std::vector<std::size_t> write_sizes(const std::vector<SyscallRecord>& log, int fd) {
   std::vector<std::size_t> sizes;
@@ -67,19 +75,13 @@ std::vector<std::size_t> write_sizes(const std::vector<SyscallRecord>& log, int 
 }  // namespace testing_support
 
 extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
-  long result = syscall(SYS_write, fd, bytes, count);
+  long result = testing_support::failing_write.strikes(fd) ? -1 : syscall(SYS_write, fd, bytes, count);
   testing_support::note('w', fd, count, result);
   return result;
 }
 
 extern "C" ssize_t read(int fd, void* bytes, size_t count) {
-  long result;
-  if (testing_support::read_fails(fd)) {
-    errno = testing_support::failure_errno.load();
-    result = -1;
-  } else {
-    result = syscall(SYS_read, fd, bytes, count);
-  }
+  long result = testing_support::failing_read.strikes(fd) ? -1 : syscall(SYS_read, fd, bytes, count);
   testing_support::note('r', fd, count, result);
   return result;
 }

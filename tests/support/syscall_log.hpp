@@ -23,6 +23,11 @@ std::vector<SyscallRecord> stop_syscall_log();
 void inject_read_error(int fd, int successful, int error);
 void clear_read_error();
 
+// Makes the write calls on `fd` after the first `successful` ones fail with
+// `error`, until clear_write_error().
+void inject_write_error(int fd, int successful, int error);
+void clear_write_error();
+
 // The byte counts of the write calls on one descriptor.
 std::vector<std::size_t> write_sizes(const std::vector<SyscallRecord>& log, int fd);
 

@@ -1,0 +1,224 @@
+// The real velmok where its surroundings go wrong: standard descriptors
+// closed or full, lines of a megabyte and more at every prompt, and long
+// runs whose memory must stay flat.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/e2e/transcript.hpp"
+#include "tests/support/files.hpp"
+#include "tests/support/run_program.hpp"
+
+namespace {
+
+using namespace transcript;
+using testing_support::ProgramRun;
+using testing_support::RunSetup;
+
+const std::string session = "1\n3\n4\nn\n";
+const std::string session_output = pass_start() + hint_lines() + series_prompts() +
+                                   results(field("8.333"), field("6.250")) + end();
+std::string without_clearing_markers(std::string text) {
+  for (std::size_t at; (at = text.find(clear)) != std::string::npos;) text.erase(at, clear.size());
+  return text;
+}
+const std::string lost_output_report = "Operating system error: No space left on device\nCannot write to standard output\n";
+
+ProgramRun run(const std::string& input, RunSetup setup = {}) {
+  setup.input = input;
+  setup.path_prefix = VELMOK_STUB_DIR;
+  setup.environment.push_back("LC_ALL=C");
+  return testing_support::run_program({VELMOK_PROGRAM}, setup);
+}
+
+// The clearing command is not run: system() does nothing.  (The
+// sanitizers' run time accepts a library loaded before it only when told.)
+void without_clearing(RunSetup& setup) {
+  setup.environment.push_back("LD_PRELOAD=" VELMOK_NO_CLEARING_SHIM);
+  setup.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+}
+
+// ---- Standard descriptors closed or full ---------------------------------------
+
+struct Surroundings {
+  std::string name;
+  std::string input;
+  RunSetup setup;
+  int exit_code;
+  std::string out;
+  std::string err;  // the whole of standard error, or its first line when `err_first_line_only`
+  bool err_first_line_only = false;
+  friend void PrintTo(const Surroundings& s, std::ostream* os) { *os << s.name; }
+};
+
+RunSetup with(void (*change)(RunSetup&)) {
+  RunSetup setup;
+  change(setup);
+  return setup;
+}
+
+class Descriptors : public testing::TestWithParam<Surroundings> {};
+
+TEST_P(Descriptors, ExitStatusAndWhatReachesTheOthers) {
+  const Surroundings& s = GetParam();
+  ProgramRun r = run(s.input, s.setup);
+  ASSERT_FALSE(r.timed_out);
+  ASSERT_TRUE(r.exited) << "signal " << r.signal;
+  EXPECT_EQ(r.exit_code, s.exit_code) << r.err;
+  EXPECT_EQ(r.out, s.out);
+  std::string err = r.err;
+  if (s.err_first_line_only) {
+    err = err.substr(0, err.find('\n') + 1);
+    EXPECT_EQ(r.err.find("Cannot write to standard output"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(err, s.err);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, Descriptors,
+    testing::Values(
+        // Every result lost on a full disk: the run must not end as if all went well.
+        Surroundings{"output_full", session, with([](RunSetup& s) {
+                       without_clearing(s);
+                       s.output_device = "/dev/full";
+                     }), 1, "",
+                     lost_output_report},
+        // An error termination keeps its own diagnostic and status: the lost
+        // output is not reported after it.
+        Surroundings{"output_full_and_end_at_the_answer", "1\n3\n4\n",
+                     with([](RunSetup& s) {
+                       without_clearing(s);
+                       s.output_device = "/dev/full";
+                     }), 2, "",
+                     "At line 108 of file velmok (unit = 5, file = 'stdin')\n", true},
+        // Closed on purpose (velmok >&-): nothing to write to, nothing to report.
+        Surroundings{"output_closed", session, with([](RunSetup& s) {
+                       without_clearing(s);
+                       s.output_closed = true;
+                     }), 0, "", ""},
+        // A failed write to standard error has nowhere to be reported.
+        Surroundings{"error_closed", session, with([](RunSetup& s) { s.error_closed = true; }), 0, session_output, ""},
+        Surroundings{"error_full", session, with([](RunSetup& s) { s.error_device = "/dev/full"; }), 0,
+                     session_output, ""},
+        Surroundings{"error_full_and_a_refused_value", "1\nabc\n",
+                     with([](RunSetup& s) { s.error_device = "/dev/full"; }), 2,
+                     pass_start() + hint_lines() + series_active, ""},
+        Surroundings{"output_and_error_full", session, with([](RunSetup& s) {
+                       without_clearing(s);
+                       s.output_device = "/dev/full";
+                       s.error_device = "/dev/full";
+                     }),
+                     1, "", ""},
+        // No standard input is the end of input at the menu.
+        Surroundings{"input_closed", "", with([](RunSetup& s) { s.input_closed = true; }), 2, pass_start(),
+                     "At line 25 of file velmok (unit = 5, file = 'stdin')\n", true}),
+    [](const testing::TestParamInfo<Surroundings>& info) { return info.param.name; });
+
+// ---- Long lines at every prompt ------------------------------------------------
+
+struct LongLine {
+  std::string name;
+  std::string input;
+  std::string out;
+  int exit_code = 0;
+  friend void PrintTo(const LongLine& l, std::ostream* os) { *os << l.name; }
+};
+
+class LongLines : public testing::TestWithParam<LongLine> {};
+
+TEST_P(LongLines, AMegabyteLineIsReadLikeAShortOne) {
+  const LongLine& l = GetParam();
+  ProgramRun r = run(l.input);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.exit_code, l.exit_code) << r.err;
+  EXPECT_EQ(r.out, l.out);
+}
+
+const std::string megabyte_of(char c) { return std::string(1 << 20, c); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Robustness, LongLines,
+    testing::Values(
+        // Digits overflow the integer, letters are no integer: the retry message, then the next line.
+        LongLine{"menu_digits", megabyte_of('7') + "\n" + session,
+                 pass_start() + record(retry) + hint_lines() + series_prompts() +
+                     results(field("8.333"), field("6.250")) + end()},
+        LongLine{"menu_letters", megabyte_of('x') + "\n" + session,
+                 pass_start() + record(retry) + hint_lines() + series_prompts() +
+                     results(field("8.333"), field("6.250")) + end()},
+        // Only the first 12 bytes of a value line count: "3" and blanks, "4" and TABs.
+        LongLine{"value_prompts", "1\n3" + megabyte_of(' ') + "\n4" + megabyte_of('\t') + "\nn\n", session_output},
+        // A value line of a megabyte of digits is cut to 12 of them.
+        LongLine{"value_prompt_digits", "2\n" + megabyte_of('1') + "\n1\nn\n",
+                 pass_start() + hint_lines() + parallel_prompts() +
+                     results(field("0.000"), field("1.000")) + end()},
+        // The answer keeps its first three bytes: "nnn" ends the dialogue; "'y" and a
+        // megabyte of blanks, the quote going on over the line ends to the end of
+        // the input, is "y  ": a new pass, which meets the end of input at the menu.
+        LongLine{"answer", "1\n3\n4\n" + megabyte_of('n') + "\n", session_output},
+        LongLine{"answer_in_an_open_quote", "1\n3\n4\n'y" + megabyte_of(' ') + "\n" + megabyte_of('\n'),
+                 pass_start() + hint_lines() + series_prompts() + results(field("8.333"), field("6.250")) +
+                     pass_start(),
+                 2}),
+    [](const testing::TestParamInfo<LongLine>& info) { return info.param.name; });
+
+// ---- Peak memory -----------------------------------------------------------------
+
+// Runs velmok through the launcher that measures its peak resident memory.
+struct Measured {
+  ProgramRun run;
+  long peak_kib = 0;
+};
+
+Measured measured(const std::string& input) {
+  std::string report = testing_support::temporary_path();
+  RunSetup setup;
+  setup.input = input;
+  setup.input_from_file = true;
+  without_clearing(setup);
+  setup.environment.push_back("LC_ALL=C");
+  setup.deadline_seconds = 600;
+  Measured m;
+  m.run = testing_support::run_program({VELMOK_PEAK_MEMORY, report, VELMOK_PROGRAM}, setup);
+  m.peak_kib = std::stol("0" + testing_support::read_file(report));
+  unlink(report.c_str());
+  return m;
+}
+
+// Nothing of a line is kept beyond the bytes its value needs: a 100 MB
+// line costs no more than a short one.
+TEST(PeakMemory, AHundredMegabyteLineAtTheMenuAndAtTheAnswer) {
+  const std::string hundred_megabytes(100 << 20, '7');
+  Measured ordinary = measured(session);
+  Measured menu = measured(hundred_megabytes + "\n" + session);
+  Measured answer = measured("1\n3\n4\n'" + hundred_megabytes + "'\n");
+  ASSERT_EQ(ordinary.run.exit_code, 0);
+  ASSERT_GT(ordinary.peak_kib, 0);
+  EXPECT_EQ(menu.run.exit_code, 0) << menu.run.err;
+  EXPECT_EQ(answer.run.exit_code, 0) << answer.run.err;
+  EXPECT_EQ(answer.run.out, without_clearing_markers(session_output));
+  EXPECT_LT(menu.peak_kib - ordinary.peak_kib, 4096) << "KiB; an ordinary session takes " << ordinary.peak_kib;
+  EXPECT_LT(answer.peak_kib - ordinary.peak_kib, 4096) << "KiB; an ordinary session takes " << ordinary.peak_kib;
+  RecordProperty("ordinary_peak_kib", std::to_string(ordinary.peak_kib));
+  RecordProperty("menu_line_peak_kib", std::to_string(menu.peak_kib));
+  RecordProperty("answer_line_peak_kib", std::to_string(answer.peak_kib));
+}
+
+// Ten thousand passes take the memory of ten.
+TEST(PeakMemory, StaysFlatOverTenThousandPasses) {
+  auto passes = [](int count) {
+    std::string input;
+    for (int i = 1; i < count; ++i) input += i % 2 ? "1\n3\n4\ny\n" : "2\n100\n-50\nн\n";
+    return input + session;
+  };
+  Measured ten = measured(passes(10));
+  Measured many = measured(passes(10000));
+  ASSERT_EQ(ten.run.exit_code, 0);
+  ASSERT_EQ(many.run.exit_code, 0) << many.run.err;
+  EXPECT_LT(many.peak_kib - ten.peak_kib, VELMOK_FLAT_MEMORY_KIB) << "KiB; ten passes take " << ten.peak_kib;
+  RecordProperty("ten_passes_peak_kib", std::to_string(ten.peak_kib));
+  RecordProperty("ten_thousand_passes_peak_kib", std::to_string(many.peak_kib));
+}
+
+}  // namespace
