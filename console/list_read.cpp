@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "console/decimal.hpp"
+#include "console/failure.hpp"
 #include "console/input_source.hpp"
 #include "runtime/alloc.hpp"
-#include "runtime/errors.hpp"
 
 namespace rt::detail {
 

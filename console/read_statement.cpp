@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/failure.hpp"
 #include "console/input_source.hpp"
 #include "console/io.hpp"
 #include "console/list_read.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
 #include "runtime/alloc.hpp"
-#include "runtime/errors.hpp"
 #include "runtime/options.hpp"
 
 namespace rt {

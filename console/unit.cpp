@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "console/io.hpp"
 #include "runtime/alloc.hpp"
@@ -60,7 +59,7 @@ void close_unit(Unit* unit) {
 }  // namespace detail
 
 Unit* find_unit(std::int32_t number) {
-  std::lock_guard table(detail::unit_table_lock);
+  LockGuard table(detail::unit_table_lock);
   for (Unit* unit = detail::unit_table; unit != nullptr && unit->number <= number; unit = unit->next)
     if (unit->number == number) return unit;
   return nullptr;
@@ -82,10 +81,10 @@ void prepare_standard_units() {
 }
 
 void flush_all_units() {
-  std::lock_guard table(detail::unit_table_lock);
+  LockGuard table(detail::unit_table_lock);
   for (Unit* unit = detail::unit_table; unit != nullptr; unit = unit->next) {
     if (unit->number < 0) continue;
-    std::lock_guard guard(unit->lock);
+    LockGuard guard(unit->lock);
     stream_flush(unit->stream);
   }
 }
@@ -93,7 +92,7 @@ void flush_all_units() {
 // A statement that ends the process holds its unit: the shutdown takes only
 // the table's lock.
 void close_all_units() {
-  std::lock_guard table(detail::unit_table_lock);
+  LockGuard table(detail::unit_table_lock);
   while (detail::unit_table != nullptr) {
     Unit* unit = detail::unit_table;
     detail::unit_table = unit->next;

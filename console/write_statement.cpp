@@ -3,12 +3,12 @@
 // the stream in one piece when the statement ends.
 #include <cstring>
 
+#include "console/failure.hpp"
 #include "console/fixed_field.hpp"
 #include "console/io.hpp"
 #include "console/record_end.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
-#include "runtime/errors.hpp"
 #include "runtime/options.hpp"
 #include "runtime/settings.hpp"
 
