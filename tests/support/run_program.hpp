@@ -28,6 +28,8 @@ struct RunSetup {
   int signal_to_send = 0;
   // Keeps standard input open after `input` until the program ends.
   bool keep_input_open = false;
+  // The program's address space, in bytes, as `ulimit -v` limits it (0: no limit).
+  unsigned long address_space_limit = 0;
 };
 
 struct ProgramRun {
