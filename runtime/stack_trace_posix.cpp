@@ -7,6 +7,7 @@
 #include "runtime/stack_trace.hpp"
 
 #include <backtrace.h>
+#include <link.h>
 #include <unwind.h>
 
 #include <atomic>
@@ -47,12 +48,32 @@ _Unwind_Reason_Code note_frame(_Unwind_Context* context, void* data) {
   return frames.count == CapturedFrames::capacity ? _URC_END_OF_STACK : _URC_NO_REASON;
 }
 
+// Set while the kept state reads the line information: the modules that
+// libbacktrace asks for are then only the program itself.
+bool reading_line_information = false;
+
+using ModuleCallback = int (*)(dl_phdr_info*, std::size_t, void*);
+
+struct ProgramOnly {
+  ModuleCallback callback;
+  void* data;
+};
+
+// The program itself is the first module reported; the walk stops after it.
+int program_only(dl_phdr_info* module, std::size_t size, void* data) {
+  auto& forward = *static_cast<ProgramOnly*>(data);
+  forward.callback(module, size, forward.data);
+  return 1;
+}
+
 // The kept state when it has line information, made by the first trace.
 backtrace_state* symbolic_state(TraceWriter& writer) {
   if (!kept_ready) {
     backtrace_state* state = backtrace_create_state(nullptr, 0, TraceWriter::problem, &writer);
     if (state == nullptr) return nullptr;
+    reading_line_information = true;
     kept = {state, writer.has_line_information(state, 0)};
+    reading_line_information = false;
     kept_ready = true;
   }
   return kept.has_line_information ? kept.state : nullptr;
@@ -71,3 +92,19 @@ void write_stack_trace(bool in_signal_handler) {
 }
 
 }  // namespace rt
+
+// libbacktrace reads the symbols and the line information of every module
+// that dl_iterate_phdr reports, the C library's separate debug information
+// among them, where it is installed: many times the cost of the program's
+// own, for frames that the symbolic form, which stops at main, hardly
+// shows.  The program is linked with --wrap=dl_iterate_phdr, so that
+// libbacktrace's calls come here and, while the kept state reads its line
+// information, see the program alone; every other call, the unwinder's
+// among them, goes on to the C library.
+extern "C" int __real_dl_iterate_phdr(rt::ModuleCallback callback, void* data);
+
+extern "C" int __wrap_dl_iterate_phdr(rt::ModuleCallback callback, void* data) {
+  if (!rt::reading_line_information) return __real_dl_iterate_phdr(callback, data);
+  rt::ProgramOnly forward{callback, data};
+  return __real_dl_iterate_phdr(rt::program_only, &forward);
+}
