@@ -6,7 +6,7 @@
 //   runtime_probe out-of-memory  asks for more memory than there is
 //   runtime_probe exhaust        takes all the memory that a limited address
 //                                space allows, then asks for more
-//   runtime_probe exhaust-quit   takes all that memory, then raises SIGQUIT
+//   runtime_probe exhaust-quit   takes all that memory, then raises SIGQUIT (Linux)
 //   runtime_probe end-of-input   reads a value from standard input past its end
 #include <csignal>
 #include <cstdint>
@@ -76,10 +76,12 @@ int main(int argc, char* argv[]) {
     exhaust_memory();
     std::free(rt::xmalloc(1 << 20));
   }
+#ifdef SIGQUIT
   if (std::strcmp(what, "exhaust-quit") == 0) {
     exhaust_memory();
     std::raise(SIGQUIT);
   }
+#endif
   if (std::strcmp(what, "end-of-input") == 0) probe_read();
   return 0;
 }
