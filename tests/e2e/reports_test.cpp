@@ -30,6 +30,12 @@ ProgramRun run(const std::string& program, const std::string& input, RunSetup se
   return testing_support::run_program({program}, setup);
 }
 
+// A frame of the run time's own code, which the symbolic form leaves out.
+bool is_runtime_frame(const Frame& frame) {
+  return frame.function.find("_ZN2rt") != std::string::npos || frame.file.find("/runtime/") != std::string::npos ||
+         frame.file.find("/console/") != std::string::npos;
+}
+
 // A symbolic trace of the program's own routines, out to main.
 void expect_program_trace(const std::vector<Frame>& frames, const std::string& innermost) {
   ASSERT_FALSE(frames.empty());
@@ -148,10 +154,13 @@ TEST_P(FatalSignal, ReportAndDeathByTheSignalWhileWaitingAtAPrompt) {
   EXPECT_EQ(lines[2], "\n");
   EXPECT_EQ(lines[3], "Backtrace for this error:\n");
   std::vector<Frame> frames = frames_of(lines, 4);
-  // Inside the C library's read first; then the program's routines out to main.
+  // Inside the C library's read first; then the program's routines out to
+  // main.  The handler's own frames and the run time's are left out.
   std::vector<std::string> own;
-  for (const Frame& frame : frames)
+  for (const Frame& frame : frames) {
     if (frame.file.find("converter/") != std::string::npos) own.push_back(frame.function);
+    EXPECT_FALSE(is_runtime_frame(frame)) << r.err;
+  }
   EXPECT_EQ(own, (std::vector<std::string>{"chislointeger", "velmok", "main"}));
   EXPECT_EQ(frames.back().function, "main");
 }
@@ -256,8 +265,10 @@ TEST(FatalSignal, AFaultIsReportedFromTheFaultingFunction) {
     EXPECT_EQ(lines[1], "Program received signal " + fault.report + ".\n");
     EXPECT_EQ(lines[3], "Backtrace for this error:\n");
     std::vector<std::string> own;
-    for (const Frame& frame : frames_of(lines, 4))
+    for (const Frame& frame : frames_of(lines, 4)) {
       if (frame.file.find("runtime_probe.cpp") != std::string::npos) own.push_back(frame.function);
+      EXPECT_FALSE(is_runtime_frame(frame)) << r.err;
+    }
     EXPECT_EQ(own, (std::vector<std::string>{fault.function, "main"})) << r.err;
   }
 }
@@ -330,7 +341,7 @@ int expect_report_with_a_trace(const ProgramRun& r) {
   EXPECT_FALSE(frames.empty()) << r.err;
   for (const Frame& frame : frames) {
     EXPECT_NE(frame.function, "???") << r.err;
-    EXPECT_EQ(frame.function.find("_ZN2rt"), std::string::npos) << r.err;
+    EXPECT_FALSE(is_runtime_frame(frame)) << r.err;
   }
   return problems;
 }

@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"_ZN2rt6detail20fatal_signal_handlerEi", true},
                     NameCase{"_ZNK2rt14DiagnosticLine5writeEv", true},
                     NameCase{"_ZZN2rt6detail4walkEvENKUlvE_clEv", true},  // a lambda inside the run time
+                    NameCase{"_ZN2rt12_GLOBAL__N_120fatal_signal_handlerEi", true},  // internal linkage
                     NameCase{"__ZN2rt4exitEv", true}, NameCase{"_ZN2rt6detail9next_itemERNS_14StatementBlockE.part.0", true},
                     NameCase{"chislo", false}, NameCase{"chislointeger", false}, NameCase{"velmok", false},
                     NameCase{"main", false}, NameCase{"clear_screen", false}, NameCase{"__libc_start_main", false},
