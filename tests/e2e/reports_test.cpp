@@ -83,17 +83,19 @@ TEST_P(ErrorTermination, LocusMessageAndTraceOfTheProgramsRoutines) {
   EXPECT_EQ(r.out.find("Fortran"), std::string::npos);
 }
 
+const Termination error_termination_cases[] = {
+    Termination{"end_at_line_13", "1\n", "At line 13 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
+                "chislo", "r = sub::chislo();"},
+    Termination{"refused_value_at_line_16", "1\nabc\n", "At line 16 of file velmok\n",
+                "Bad real number in item 1 of list input", "chislo", "r = sub::chislo();"},
+    Termination{"end_at_line_108", "2\n100\n50\n", "At line 108 of file velmok (unit = 5, file = 'stdin')\n",
+                "End of file", "velmok", ""},
+    Termination{"end_at_the_menu", "", "At line 25 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
+                "chislointeger", "choice = sub::chislointeger();"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Reports, ErrorTermination,
-    testing::Values(
-        Termination{"end_at_line_13", "1\n", "At line 13 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
-                    "chislo", "r = sub::chislo();"},
-        Termination{"refused_value_at_line_16", "1\nabc\n", "At line 16 of file velmok\n",
-                    "Bad real number in item 1 of list input", "chislo", "r = sub::chislo();"},
-        Termination{"end_at_line_108", "2\n100\n50\n", "At line 108 of file velmok (unit = 5, file = 'stdin')\n",
-                    "End of file", "velmok", ""},
-        Termination{"end_at_the_menu", "", "At line 25 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
-                    "chislointeger", "choice = sub::chislointeger();"}),
+    testing::ValuesIn(error_termination_cases),
     [](const testing::TestParamInfo<Termination>& info) { return info.param.name; });
 
 TEST(ErrorTermination, TheDiagnosticPrecedesTheBufferedOutputInOneFile) {
@@ -165,18 +167,21 @@ TEST_P(FatalSignal, ReportAndDeathByTheSignalWhileWaitingAtAPrompt) {
   EXPECT_EQ(frames.back().function, "main");
 }
 
+const SignalCase fatal_signal_cases[] = {
+    SignalCase{SIGQUIT, "SIGQUIT", "Terminal quit signal"},
+    SignalCase{SIGILL, "SIGILL", "Illegal instruction"},
+    SignalCase{SIGABRT, "SIGABRT", "Process abort signal"},
+    SignalCase{SIGFPE, "SIGFPE", "Floating-point exception - erroneous arithmetic operation"},
+    SignalCase{SIGSEGV, "SIGSEGV", "Segmentation fault - invalid memory reference"},
+    SignalCase{SIGBUS, "SIGBUS", "Access to an undefined portion of a memory object"},
+    SignalCase{SIGSYS, "SIGSYS", "Bad system call"},
+    SignalCase{SIGTRAP, "SIGTRAP", "Trace/breakpoint trap"},
+    SignalCase{SIGXCPU, "SIGXCPU", "CPU time limit exceeded"},
+    SignalCase{SIGXFSZ, "SIGXFSZ", "File size limit exceeded"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Reports, FatalSignal,
-    testing::Values(SignalCase{SIGQUIT, "SIGQUIT", "Terminal quit signal"},
-                    SignalCase{SIGILL, "SIGILL", "Illegal instruction"},
-                    SignalCase{SIGABRT, "SIGABRT", "Process abort signal"},
-                    SignalCase{SIGFPE, "SIGFPE", "Floating-point exception - erroneous arithmetic operation"},
-                    SignalCase{SIGSEGV, "SIGSEGV", "Segmentation fault - invalid memory reference"},
-                    SignalCase{SIGBUS, "SIGBUS", "Access to an undefined portion of a memory object"},
-                    SignalCase{SIGSYS, "SIGSYS", "Bad system call"},
-                    SignalCase{SIGTRAP, "SIGTRAP", "Trace/breakpoint trap"},
-                    SignalCase{SIGXCPU, "SIGXCPU", "CPU time limit exceeded"},
-                    SignalCase{SIGXFSZ, "SIGXFSZ", "File size limit exceeded"}),
+    testing::ValuesIn(fatal_signal_cases),
     [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
 TEST(FatalSignal, InterruptAndTerminationEndTheProgramWithoutAReport) {

@@ -117,16 +117,19 @@ TEST_P(WindowsFatalSignal, ReportAndAddressOnlyTrace) {
   for (const std::string& function : functions) EXPECT_EQ(function, "");
 }
 
+const FatalCase windows_fatal_signal_cases[] = {
+    FatalCase{"raised_abort", {"raise", "22"}, "SIGABRT: Process abort signal"},
+    FatalCase{"raised_segv", {"raise", "11"}, "SIGSEGV: Segmentation fault - invalid memory reference"},
+    FatalCase{"raised_ill", {"raise", "4"}, "SIGILL: Illegal instruction"},
+    FatalCase{"raised_fpe", {"raise", "8"},
+              "SIGFPE: Floating-point exception - erroneous arithmetic operation"},
+    FatalCase{"access_violation", {"segfault"}, "SIGSEGV: Segmentation fault - invalid memory reference"},
+    FatalCase{"integer_division_by_zero", {"divide"},
+              "SIGFPE: Floating-point exception - erroneous arithmetic operation"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Probe, WindowsFatalSignal,
-    testing::Values(FatalCase{"raised_abort", {"raise", "22"}, "SIGABRT: Process abort signal"},
-                    FatalCase{"raised_segv", {"raise", "11"}, "SIGSEGV: Segmentation fault - invalid memory reference"},
-                    FatalCase{"raised_ill", {"raise", "4"}, "SIGILL: Illegal instruction"},
-                    FatalCase{"raised_fpe", {"raise", "8"},
-                              "SIGFPE: Floating-point exception - erroneous arithmetic operation"},
-                    FatalCase{"access_violation", {"segfault"}, "SIGSEGV: Segmentation fault - invalid memory reference"},
-                    FatalCase{"integer_division_by_zero", {"divide"},
-                              "SIGFPE: Floating-point exception - erroneous arithmetic operation"}),
+    testing::ValuesIn(windows_fatal_signal_cases),
     [](const testing::TestParamInfo<FatalCase>& info) { return info.param.name; });
 
 // Windows knows no SIGQUIT, SIGTRAP, SIGBUS or SIGSYS: the handler was
