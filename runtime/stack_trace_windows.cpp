@@ -39,28 +39,32 @@ void capture_frames(CapturedFrames& frames) {
   }
 }
 
-// The image base that the executable file asks for, from its headers; the
-// line information speaks of addresses at that base.  False with errno set
-// when the file cannot be read or is not a 64-bit image.
-bool preferred_image_base(const char* path, std::uintptr_t& base) {
-  int fd = _open(path, _O_RDONLY | _O_BINARY);
-  if (fd < 0) return false;
+// The image base that the executable file asks for, from its headers: the
+// line information speaks of addresses at that base.  0 when the file
+// cannot be read (errno says why) or its headers are not those of a 64-bit
+// image (ENOEXEC).
+std::uintptr_t preferred_image_base(const char* path) {
   unsigned char headers[4096];
+  int fd = _open(path, _O_RDONLY | _O_BINARY);
+  if (fd < 0) return 0;
   int length = _read(fd, headers, sizeof headers);
   int read_errno = errno;
   _close(fd);
+  if (length < 0) {
+    errno = read_errno;
+    return 0;
+  }
+  auto size = static_cast<std::size_t>(length);
   IMAGE_DOS_HEADER dos;
   IMAGE_NT_HEADERS64 nt;
-  if (length < static_cast<int>(sizeof dos)) return errno = length < 0 ? read_errno : ENOEXEC, false;
+  errno = ENOEXEC;
+  if (size < sizeof dos) return 0;
   std::memcpy(&dos, headers, sizeof dos);
-  if (dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0 ||
-      static_cast<std::size_t>(dos.e_lfanew) + sizeof nt > static_cast<std::size_t>(length))
-    return errno = ENOEXEC, false;
+  if (dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0 || static_cast<std::size_t>(dos.e_lfanew) + sizeof nt > size)
+    return 0;
   std::memcpy(&nt, headers + dos.e_lfanew, sizeof nt);
-  if (nt.Signature != IMAGE_NT_SIGNATURE || nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC)
-    return errno = ENOEXEC, false;
-  base = static_cast<std::uintptr_t>(nt.OptionalHeader.ImageBase);
-  return true;
+  if (nt.Signature != IMAGE_NT_SIGNATURE || nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC) return 0;
+  return static_cast<std::uintptr_t>(nt.OptionalHeader.ImageBase);
 }
 
 // A state for this trace when the executable has line information, with
@@ -73,8 +77,8 @@ backtrace_state* symbolic_state(TraceWriter& writer, char (&path)[MAX_PATH], std
     TraceWriter::problem(&writer, "the executable file cannot be located", 0);
     return nullptr;
   }
-  std::uintptr_t preferred_base = 0;
-  if (!preferred_image_base(path, preferred_base)) {
+  std::uintptr_t preferred_base = preferred_image_base(path);
+  if (preferred_base == 0) {
     TraceWriter::problem(&writer, "cannot read the executable's headers", errno);
     return nullptr;
   }

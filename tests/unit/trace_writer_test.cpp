@@ -21,6 +21,7 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include <sstream>
 #include <string>
 
+#include "runtime/platform.hpp"
 #include "runtime/trace_writer.hpp"
 
 namespace {
@@ -115,6 +117,30 @@ TEST(TraceWriter, ADisplacedImageIsLookedUpWhereItsLineInformationPlacesIt) {
     std::string tail = "tests/unit/trace_writer_test.cpp:" + std::to_string(line_of_the_call) + "\n";
     ASSERT_GE(written.size(), tail.size()) << written;
     EXPECT_EQ(written.substr(written.size() - tail.size()), tail) << written;
+  }
+}
+
+// Problems met while the trace state is made (its memory refused, say):
+// one problem line, however many there are, then all frames in the
+// address-only form, even though a state is given.
+TEST(TraceWriter, AfterProblemsOneProblemLineAndTheAddressOnlyForm) {
+  rt::detail::CapturedFrames frames;
+  frames.addresses[0] = 0x1234;
+  frames.addresses[1] = 0xabcdef;
+  frames.count = 2;
+  char description[256];
+  rt::platform::error_text(ENOMEM, description, sizeof description);
+  const std::string problem[] = {"\nCould not print backtrace: mmap: " + std::string(description) + "\n",
+                                 "\nCould not print backtrace: mmap, errno: " + std::to_string(ENOMEM) + "\n"};
+  for (bool in_signal_handler : {false, true}) {
+    std::string written = error_output_of([&] {
+      rt::detail::TraceWriter writer(in_signal_handler);
+      rt::detail::TraceWriter::problem(&writer, "mmap", ENOMEM);
+      rt::detail::TraceWriter::problem(&writer, "no debug info", -1);
+      rt::detail::TraceWriter::problem(&writer, "mmap", ENOMEM);
+      writer.write(frames, state_of_this_program(), running_displacement());
+    });
+    EXPECT_EQ(written, problem[in_signal_handler] + "#0  0x1234\n#1  0xabcdef\n");
   }
 }
 
