@@ -13,6 +13,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <process.h>
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -41,7 +42,13 @@ namespace {
 // What the code writes to descriptor 2 meanwhile, byte for byte.
 template <typename Code>
 std::string error_output_of(Code code) {
-  std::string path = testing::TempDir() + "trace_writer_test.err";
+  // A file of this process's own: the suites' tests run in parallel.
+#ifdef _WIN32
+  int process = _getpid();
+#else
+  int process = getpid();
+#endif
+  std::string path = testing::TempDir() + "trace_writer_test." + std::to_string(process) + ".err";
   std::fflush(stderr);
   int saved = dup(2);
   int file = open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_BINARY, 0600);
