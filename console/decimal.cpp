@@ -7,7 +7,7 @@
 
 namespace rt {
 
-namespace detail {
+namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -39,7 +39,7 @@ bool magnitude_at_least_one(const char* text, const char* end) {
   return integer_digits - 1 - first_nonzero + exponent >= 0;
 }
 
-}  // namespace detail
+}  // namespace
 
 bool decimal_to_binary32(const char* text, std::size_t length, float& value) {
   const char* end = text + length;
@@ -49,13 +49,13 @@ bool decimal_to_binary32(const char* text, std::size_t length, float& value) {
   // that -0 gives negative zero in every case.
   const char* mantissa_end = start;
   bool has_digit = false;
-  while (mantissa_end != end && *mantissa_end != 'e' && *mantissa_end != 'E') has_digit |= detail::is_digit(*mantissa_end++);
+  while (mantissa_end != end && *mantissa_end != 'e' && *mantissa_end != 'E') has_digit |= is_digit(*mantissa_end++);
   if (!has_digit) return false;
 
   float magnitude = 0.0f;
   auto [ptr, error] = std::from_chars(start, end, magnitude, std::chars_format::general);
   if (error == std::errc::result_out_of_range) {
-    magnitude = detail::magnitude_at_least_one(start, end) ? std::numeric_limits<float>::infinity() : 0.0f;
+    magnitude = magnitude_at_least_one(start, end) ? std::numeric_limits<float>::infinity() : 0.0f;
   } else if (error != std::errc{} || ptr != end) {
     return false;
   }

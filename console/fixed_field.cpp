@@ -10,7 +10,7 @@
 
 namespace rt {
 
-namespace detail {
+namespace {
 
 // Right-aligns `text` in the field, or fills it with asterisks when it does not fit.
 void place_in_field(char* field, std::int32_t width, const char* text, std::size_t length) {
@@ -39,18 +39,18 @@ std::size_t fixed_digits(char* out, std::size_t size, double magnitude, std::int
   return length;
 }
 
-}  // namespace detail
+}  // namespace
 
 void format_fixed(char* field, float value, std::int32_t width, std::int32_t decimals, FixedFieldStyle style) {
   if (std::isnan(value)) {
-    detail::place_in_field(field, width, "NaN", 3);
+    place_in_field(field, width, "NaN", 3);
     return;
   }
   bool negative = std::signbit(value);
   if (std::isinf(value)) {
-    if (negative) detail::place_in_field(field, width, "-Infinity", 9);
-    else if (style.plus_sign) detail::place_in_field(field, width, "+Infinity", 9);
-    else detail::place_in_field(field, width, "Infinity", 8);
+    if (negative) place_in_field(field, width, "-Infinity", 9);
+    else if (style.plus_sign) place_in_field(field, width, "+Infinity", 9);
+    else place_in_field(field, width, "Infinity", 8);
     return;
   }
 
@@ -63,7 +63,7 @@ void format_fixed(char* field, float value, std::int32_t width, std::int32_t dec
 
   // Room for the sign and the 0 in front of the digits.
   char* digits = text + 2;
-  std::size_t length = detail::fixed_digits(digits, size - 2, std::fabs(static_cast<double>(value)), decimals);
+  std::size_t length = fixed_digits(digits, size - 2, std::fabs(static_cast<double>(value)), decimals);
   if (length == 0) {
     std::memset(field, '*', static_cast<std::size_t>(width));
   } else {
@@ -82,7 +82,7 @@ void format_fixed(char* field, float value, std::int32_t width, std::int32_t dec
       *--digits = sign;
       ++length;
     }
-    detail::place_in_field(field, width, digits, length);
+    place_in_field(field, width, digits, length);
   }
   if (text != local) std::free(text);
 }

@@ -7,7 +7,7 @@
 
 namespace rt {
 
-namespace detail {
+namespace {
 
 struct FormatParser {
   const char* text;
@@ -88,7 +88,7 @@ struct FormatParser {
   }
 };
 
-}  // namespace detail
+}  // namespace
 
 ParsedFormat* parse_format(const char* text, std::size_t length, const char** error) {
   auto* format = static_cast<ParsedFormat*>(xmalloc(sizeof(ParsedFormat)));
@@ -99,7 +99,7 @@ ParsedFormat* parse_format(const char* text, std::size_t length, const char** er
   format->items = static_cast<EditItem*>(xmallocarray(length / 2 + 1, sizeof(EditItem)));
   format->count = 0;
 
-  detail::FormatParser parser{format->source, length};
+  FormatParser parser{format->source, length};
   bool ok = parser.peek() == '(' || parser.fail("Missing initial left parenthesis in format");
   if (ok) {
     ++parser.at;

@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/failure.hpp"
 #include "console/input_source.hpp"
 #include "console/real_text.hpp"
 #include "runtime/alloc.hpp"
-#include "runtime/errors.hpp"
 
 namespace rt::detail {
 

@@ -4,23 +4,28 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/failure.hpp"
 #include "console/input_source.hpp"
 #include "console/io.hpp"
 #include "console/list_read.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
 #include "runtime/alloc.hpp"
-#include "runtime/errors.hpp"
 #include "runtime/options.hpp"
 
 namespace rt {
 
-namespace detail {
-
-void fail_end_of_file(StatementBlock& io) {
+void detail::fail_end_of_file(StatementBlock& io) {
   if (io.transfer.unit != nullptr) io.transfer.unit->end_state = EndState::past_end;
   fail_statement(io, iostat::end_of_file, nullptr);
 }
+
+namespace {
+
+using detail::fail_end_of_file;
+using detail::next_input_byte;
+using detail::Transfer;
+using detail::unread_input_byte;
 
 // Takes the bytes of a text field of `width` bytes from the current line: up
 // to its line end (LF, CR LF, or a CR alone, whose next byte stays), padded
@@ -113,7 +118,7 @@ bool next_item(StatementBlock& io) {
   return true;
 }
 
-}  // namespace detail
+}  // namespace
 
 void st_read(StatementBlock& io) {
   detail::reset_statement(io);
@@ -142,30 +147,30 @@ void st_read(StatementBlock& io) {
 }
 
 void transfer_integer(StatementBlock& io, std::int32_t* target) {
-  if (!detail::next_item(io)) return;
+  if (!next_item(io)) return;
   if (io.format != nullptr) return fail_statement(io, iostat::format_error, "Formatted input of an integer is not supported");
   detail::list_read_integer(io, target);
 }
 
 void transfer_real(StatementBlock& io, float* target) {
-  if (!detail::next_item(io)) return;
+  if (!next_item(io)) return;
   if (io.format != nullptr) return fail_statement(io, iostat::format_error, "Formatted input of a real is not supported");
   detail::list_read_real(io, target);
 }
 
 void transfer_character(StatementBlock& io, char* target, std::size_t length) {
-  if (!detail::next_item(io)) return;
+  if (!next_item(io)) return;
   if (io.format == nullptr) return detail::list_read_text(io, target, length);
-  const EditItem* item = detail::input_edit_item(io);
+  const EditItem* item = input_edit_item(io);
   if (item == nullptr) return;
   if (item->kind != EditKind::text) return fail_statement(io, iostat::format_error, "Formatted input of a real is not supported");
-  detail::formatted_text(io, *item, target, length);
+  formatted_text(io, *item, target, length);
 }
 
 void st_read_done(StatementBlock& io) {
   detail::Transfer& t = io.transfer;
   if (!t.failed) {
-    if (io.format != nullptr) detail::drop_rest_of_line(io);
+    if (io.format != nullptr) drop_rest_of_line(io);
     else detail::end_list_read(io);
   }
   if (io.internal != nullptr) {

@@ -1,6 +1,6 @@
 #include "console/statement.hpp"
 
-#include "runtime/errors.hpp"
+#include "console/failure.hpp"
 
 namespace rt::detail {
 

@@ -10,7 +10,7 @@
 
 namespace rt {
 
-namespace detail {
+namespace {
 
 // Writes every byte, one call after another.  A failed write drops the rest
 // and is only noted: the program goes on.
@@ -27,7 +27,7 @@ void write_all(Stream& stream, const char* bytes, std::size_t count) {
   }
 }
 
-}  // namespace detail
+}  // namespace
 
 void open_stream(Stream& stream, int fd) {
   stream = Stream{};
@@ -48,13 +48,13 @@ void open_stream(Stream& stream, int fd) {
 
 void stream_hand_over(Stream& stream, const char* bytes, std::size_t count, bool ends_record) {
   if (stream.buffer == nullptr) {
-    detail::write_all(stream, bytes, count);
+    write_all(stream, bytes, count);
     return;
   }
   constexpr std::size_t size = settings::stream_buffer_size;
   if (count > size - stream.pending) stream_flush(stream);
   if (count > size / 2 && stream.pending == 0) {
-    detail::write_all(stream, bytes, count);
+    write_all(stream, bytes, count);
     return;
   }
   std::memcpy(stream.buffer + stream.pending, bytes, count);
@@ -64,7 +64,7 @@ void stream_hand_over(Stream& stream, const char* bytes, std::size_t count, bool
 
 void stream_flush(Stream& stream) {
   if (stream.pending == 0) return;
-  detail::write_all(stream, stream.buffer, stream.pending);
+  write_all(stream, stream.buffer, stream.pending);
   stream.pending = 0;
 }
 

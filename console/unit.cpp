@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
 
 #include "console/io.hpp"
 #include "runtime/alloc.hpp"
@@ -13,7 +12,7 @@
 
 namespace rt {
 
-namespace detail {
+namespace {
 
 Unit* unit_table = nullptr;
 Lock unit_table_lock;
@@ -58,11 +57,11 @@ void close_unit(Unit* unit) {
   std::free(unit);
 }
 
-}  // namespace detail
+}  // namespace
 
 Unit* find_unit(std::int32_t number) {
-  std::lock_guard table(detail::unit_table_lock);
-  for (Unit* unit = detail::unit_table; unit != nullptr && unit->number <= number; unit = unit->next)
+  LockGuard table(unit_table_lock);
+  for (Unit* unit = unit_table; unit != nullptr && unit->number <= number; unit = unit->next)
     if (unit->number == number) return unit;
   return nullptr;
 }
@@ -74,19 +73,19 @@ Unit* take_unit(std::int32_t number) {
 }
 
 void prepare_standard_units() {
-  static constexpr detail::StandardUnit standard[] = {
+  static constexpr StandardUnit standard[] = {
       {settings::stdin_unit, 0, "stdin", Direction::read, EndState::not_at_end, 512},
       {settings::stdout_unit, 1, "stdout", Direction::write, EndState::at_end, 512},
       {settings::stderr_unit, 2, "stderr", Direction::write, EndState::at_end, 256},
   };
-  for (const auto& unit : standard) detail::prepare_unit(unit);
+  for (const auto& unit : standard) prepare_unit(unit);
 }
 
 void flush_all_units() {
-  std::lock_guard table(detail::unit_table_lock);
-  for (Unit* unit = detail::unit_table; unit != nullptr; unit = unit->next) {
+  LockGuard table(unit_table_lock);
+  for (Unit* unit = unit_table; unit != nullptr; unit = unit->next) {
     if (unit->number < 0) continue;
-    std::lock_guard guard(unit->lock);
+    LockGuard guard(unit->lock);
     stream_flush(unit->stream);
   }
 }
@@ -101,11 +100,11 @@ void finish_output() {
 // A statement that ends the process holds its unit: the shutdown takes only
 // the table's lock.
 void close_all_units() {
-  std::lock_guard table(detail::unit_table_lock);
-  while (detail::unit_table != nullptr) {
-    Unit* unit = detail::unit_table;
-    detail::unit_table = unit->next;
-    detail::close_unit(unit);
+  LockGuard table(unit_table_lock);
+  while (unit_table != nullptr) {
+    Unit* unit = unit_table;
+    unit_table = unit->next;
+    close_unit(unit);
   }
 }
 
@@ -139,26 +138,26 @@ void unread_byte(Unit& unit) { --unit.record.position; }
 
 std::int32_t take_internal_unit_number() {
   std::size_t i = 0;
-  while (i < detail::internal_count && detail::internal_in_use[i]) ++i;
-  if (i == detail::internal_count) {
-    std::size_t count = detail::internal_count == 0 ? 4 : detail::internal_count * 2;
-    detail::internal_in_use = static_cast<bool*>(xrealloc(detail::internal_in_use, count * sizeof(bool)));
-    std::memset(detail::internal_in_use + detail::internal_count, 0, (count - detail::internal_count) * sizeof(bool));
-    detail::internal_count = count;
+  while (i < internal_count && internal_in_use[i]) ++i;
+  if (i == internal_count) {
+    std::size_t count = internal_count == 0 ? 4 : internal_count * 2;
+    internal_in_use = static_cast<bool*>(xrealloc(internal_in_use, count * sizeof(bool)));
+    std::memset(internal_in_use + internal_count, 0, (count - internal_count) * sizeof(bool));
+    internal_count = count;
   }
-  detail::internal_in_use[i] = true;
+  internal_in_use[i] = true;
   return -10 - static_cast<std::int32_t>(i);
 }
 
 void give_back_internal_unit_number(std::int32_t number) {
   std::size_t i = static_cast<std::size_t>(-10 - number);
-  if (i < detail::internal_count) detail::internal_in_use[i] = false;
+  if (i < internal_count) internal_in_use[i] = false;
 }
 
 void release_internal_unit_numbers() {
-  std::free(detail::internal_in_use);
-  detail::internal_in_use = nullptr;
-  detail::internal_count = 0;
+  std::free(internal_in_use);
+  internal_in_use = nullptr;
+  internal_count = 0;
 }
 
 }  // namespace rt

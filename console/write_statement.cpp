@@ -3,18 +3,20 @@
 // the stream in one piece when the statement ends.
 #include <cstring>
 
+#include "console/failure.hpp"
 #include "console/fixed_field.hpp"
 #include "console/io.hpp"
 #include "console/record_end.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
-#include "runtime/errors.hpp"
 #include "runtime/options.hpp"
 #include "runtime/settings.hpp"
 
 namespace rt {
 
-namespace detail {
+namespace {
+
+using detail::Transfer;
 
 // Free-form output hands its bytes over before the statement ends only when
 // this much is pending.
@@ -95,7 +97,7 @@ void free_form_item(Transfer& t, bool is_text) {
   t.last_was_text = is_text;
 }
 
-}  // namespace detail
+}  // namespace
 
 void st_write(StatementBlock& io) {
   detail::reset_statement(io);
@@ -113,30 +115,30 @@ void transfer_character_write(StatementBlock& io, const char* text, std::size_t 
   detail::Transfer& t = io.transfer;
   if (t.failed) return;
   if (t.format == nullptr) {
-    detail::free_form_item(t, true);
-    detail::emit(*t.unit, text, length);
-    if (t.unit->record.fill > detail::free_form_pending_limit) detail::hand_over(*t.unit, false);
+    free_form_item(t, true);
+    emit(*t.unit, text, length);
+    if (t.unit->record.fill > free_form_pending_limit) hand_over(*t.unit, false);
     return;
   }
-  const EditItem* item = detail::edit_item_for_value(io);
+  const EditItem* item = edit_item_for_value(io);
   if (item == nullptr) return;
   if (item->kind != EditKind::text) return fail_statement(io, iostat::format_error, "Format item f needs a real value");
-  detail::emit_padded_text(*t.unit, text, length, item->width);
-  detail::next_value_item(t);
+  emit_padded_text(*t.unit, text, length, item->width);
+  next_value_item(t);
 }
 
 void transfer_real_write(StatementBlock& io, const float* value) {
   detail::Transfer& t = io.transfer;
   if (t.failed) return;
   if (t.format == nullptr) return fail_statement(io, iostat::format_error, "Free-form output of a real is not supported");
-  const EditItem* item = detail::edit_item_for_value(io);
+  const EditItem* item = edit_item_for_value(io);
   if (item == nullptr) return;
   if (item->kind != EditKind::fixed) return fail_statement(io, iostat::format_error, "Format item a needs a text value");
   auto width = static_cast<std::size_t>(item->width);
   format_fixed(record_space(t.unit->record, width), *value, item->width, item->decimals,
                {.minus_on_zero = options.sign_zero != 0, .plus_sign = settings::plus_sign});
   t.unit->record.fill += width;
-  detail::next_value_item(t);
+  next_value_item(t);
 }
 
 void st_write_done(StatementBlock& io) {
@@ -145,10 +147,10 @@ void st_write_done(StatementBlock& io) {
   if (t.failed) {
     t.unit->record.fill = 0;
   } else {
-    if (t.format != nullptr) detail::next_value_item(t);
+    if (t.format != nullptr) next_value_item(t);
     bool ends_record = !t.no_record_end;
-    if (ends_record) detail::emit(*t.unit, record_end);
-    detail::hand_over(*t.unit, ends_record);
+    if (ends_record) emit(*t.unit, record_end);
+    hand_over(*t.unit, ends_record);
   }
   t.unit->lock.unlock();
 }

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "console/failure.hpp"
 #include "console/io.hpp"
 #include "converter/source.hpp"
-#include "runtime/errors.hpp"
 
 namespace sub {
 

@@ -3,8 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "console/io.hpp"
-#include "console/unit.hpp"
 #include "runtime/diagnostic_line.hpp"
 #include "runtime/options.hpp"
 #include "runtime/platform.hpp"
@@ -13,7 +11,7 @@
 
 namespace rt {
 
-namespace detail {
+namespace {
 
 bool trace_wanted() {
   return settings::backtrace == 1 || (settings::backtrace == -1 && options.backtrace == 1);
@@ -39,56 +37,32 @@ void write_os_error(int errnum, const char* failed_step) {
       .write();
 }
 
-}  // namespace detail
+}  // namespace
 
-void fail_statement(StatementBlock& io, std::int32_t code, const char* message) {
-  if (io.outcome == Outcome::error) return;
-  int errnum = errno;
-  io.transfer.failed = true;
-  if (io.iostat != nullptr) *io.iostat = code == iostat::os_error ? errnum : code;
-  if (message == nullptr) {
-    if (code == iostat::os_error) {
-      platform::error_text(errnum, io.transfer.message, sizeof io.transfer.message);
-      message = io.transfer.message;
-    } else if (code == iostat::end_of_file) {
-      message = "End of file";
-    } else {
-      message = "Unknown error";
+void error_termination(const ErrorLocus& locus, const char* message) {
+  if (settings::locus_line && locus.file != nullptr) {
+    DiagnosticLine line;
+    line.text("At line ").decimal(locus.line).text(" of file ").text(locus.file);
+    if (locus.unit > 0) {
+      line.text(" (unit = ").decimal(locus.unit);
+      if (locus.unit_name != nullptr) line.text(", file = '").text(locus.unit_name).text("'");
+      line.text(")");
     }
+    line.text("\n").write();
   }
-  io.message = message;
-  io.outcome = code == iostat::end_of_record ? Outcome::end_of_record
-               : code == iostat::end_of_file ? Outcome::end_of_file
-                                             : Outcome::error;
-  if (io.iostat != nullptr) return;
-  error_termination(io);
-}
-
-void error_termination(const StatementBlock& io) {
-  if (settings::locus_line && io.file != nullptr) {
-    DiagnosticLine locus;
-    locus.text("At line ").decimal(io.line).text(" of file ").text(io.file);
-    if (io.unit > 0) {
-      locus.text(" (unit = ").decimal(io.unit);
-      const Unit* unit = find_unit(io.unit);
-      if (unit != nullptr && unit->name != nullptr) locus.text(", file = '").text(unit->name).text("'");
-      locus.text(")");
-    }
-    locus.text("\n").write();
-  }
-  DiagnosticLine().text("Fortran runtime error: ").text(io.message != nullptr ? io.message : "").text("\n").write();
-  detail::write_trace_for_termination();
+  DiagnosticLine().text("Fortran runtime error: ").text(message != nullptr ? message : "").text("\n").write();
+  write_trace_for_termination();
   std::exit(2);
 }
 
 void os_error_report(const char* failed_step) {
-  detail::write_os_error(errno, failed_step);
-  detail::write_trace_for_termination();
+  write_os_error(errno, failed_step);
+  write_trace_for_termination();
   std::exit(1);
 }
 
 void output_error_report(int errnum, const char* failed_step) {
-  detail::write_os_error(errnum, failed_step);
+  write_os_error(errnum, failed_step);
   std::exit(1);
 }
 

@@ -1,21 +1,23 @@
-// How statements fail and how the program ends when it cannot go on.
+// How the program ends when it cannot go on: the error termination of a
+// failed statement and the operating-system error report.
 #pragma once
 
 #include <cstdint>
 
 namespace rt {
 
-struct StatementBlock;
-
-// Records the failure of a statement.  With a status variable the code is
-// stored there and the call returns; without one the process ends through
-// the error termination.  `message` null takes the standard text of the
-// code.  A statement keeps its first failure: later ones are dropped.
-void fail_statement(StatementBlock& io, std::int32_t code, const char* message);
+// Where a failed statement stands, as its locus line names it: the source
+// file (or null) and line, the unit number and the unit's name (or null).
+struct ErrorLocus {
+  const char* file;
+  std::int32_t line;
+  std::int32_t unit;
+  const char* unit_name;
+};
 
 // Names the statement and its failure on standard error, writes the stack
 // trace, and exits with status 2.
-[[noreturn]] void error_termination(const StatementBlock& io);
+[[noreturn]] void error_termination(const ErrorLocus& locus, const char* message);
 
 // Reports that memory could not be obtained in `failed_step`, with the
 // system's text of the current error number, writes the stack trace and

@@ -1,30 +1,36 @@
 // The Windows build guards the unit table and each unit with a lock that is
 // never contended (the program has one thread); elsewhere it costs nothing.
-// A zero-filled lock is an unlocked one and needs no destruction, so units
-// made with the cleared-memory allocator get theirs for free.
+// The lock is one opaque word: a zero-filled lock is an unlocked one and
+// needs no destruction, so units made with the cleared-memory allocator get
+// theirs for free.  The system's lock behind it stays in platform_windows.cpp.
 #pragma once
 
-#ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+namespace rt {
 
-namespace rt {
-struct Lock {
-  SRWLOCK lock_ = SRWLOCK_INIT;
-  void lock() { AcquireSRWLockExclusive(&lock_); }
-  void unlock() { ReleaseSRWLockExclusive(&lock_); }
+class Lock {
+ public:
+  void lock();
+  void unlock();
+
+ private:
+  void* word_ = nullptr;
 };
-}  // namespace rt
-#else
-namespace rt {
-struct Lock {
-  void lock() {}
-  void unlock() {}
-};
-}  // namespace rt
+
+#ifndef _WIN32
+inline void Lock::lock() {}
+inline void Lock::unlock() {}
 #endif
+
+// Holds a lock for the rest of a scope.
+class LockGuard {
+ public:
+  explicit LockGuard(Lock& lock) : lock_(lock) { lock_.lock(); }
+  ~LockGuard() { lock_.unlock(); }
+  LockGuard(const LockGuard&) = delete;
+  LockGuard& operator=(const LockGuard&) = delete;
+
+ private:
+  Lock& lock_;
+};
+
+}  // namespace rt

@@ -1,5 +1,9 @@
 #include "runtime/platform.hpp"
 
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -7,6 +11,19 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+
+#include "runtime/lock.hpp"
+
+namespace rt {
+
+// The lock's word is a slim reader/writer lock, whose zero value is the
+// unlocked state (SRWLOCK_INIT).
+static_assert(sizeof(SRWLOCK) == sizeof(void*));
+
+void Lock::lock() { AcquireSRWLockExclusive(reinterpret_cast<PSRWLOCK>(&word_)); }
+void Lock::unlock() { ReleaseSRWLockExclusive(reinterpret_cast<PSRWLOCK>(&word_)); }
+
+}  // namespace rt
 
 namespace rt::platform {
 

@@ -12,7 +12,7 @@
 
 namespace rt {
 
-namespace detail {
+namespace {
 
 // Set on the handler's first entry and never cleared.
 volatile std::sig_atomic_t report_in_progress = 0;
@@ -42,12 +42,12 @@ void fatal_signal_handler(int number) {
   std::raise(number);
 }
 
-}  // namespace detail
+}  // namespace
 
 void install_fatal_signal_handler() {
   // A signal that the platform does not know stays at its default action.
   for (std::size_t i = 0; i < platform::fatal_signal_count; ++i)
-    std::signal(platform::fatal_signals[i].number, detail::fatal_signal_handler);
+    std::signal(platform::fatal_signals[i].number, fatal_signal_handler);
 }
 
 }  // namespace rt

@@ -1,6 +1,6 @@
 // The stack trace of the Windows build.  The frames come from the system's
-// stack walk; the symbolic form reads the executable file anew for each
-// trace (its symbol table and its line information).  Inside a signal
+// stack walk.  The symbolic form looks them up with libbacktrace in a state
+// made anew for each trace from the executable file; inside a signal
 // handler the trace is the address-only form, which reads nothing.
 #include "runtime/stack_trace.hpp"
 
@@ -10,121 +10,94 @@
 #include <windows.h>
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
+
+#include <backtrace.h>
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
-#include "runtime/executable_info.hpp"
+#include "runtime/trace_writer.hpp"
 
 namespace rt {
 
-namespace detail {
+namespace {
 
-struct CapturedFrames {
-  static constexpr unsigned capacity = 128;
-  void* return_addresses[capacity];
-  unsigned count;
-};
-
-// The address written for a frame is where it continues, less 1: inside
-// its call instruction.
-std::uintptr_t frame_address(void* return_address) { return reinterpret_cast<std::uintptr_t>(return_address) - 1; }
-
-// The bytes of the running executable's file, or null with the cause of the
-// problem and its error number (0 when it has none).
-unsigned char* read_own_executable(std::size_t& size, const char*& cause, int& errnum) {
-  wchar_t path[4096];
-  DWORD length = GetModuleFileNameW(nullptr, path, sizeof path / sizeof path[0]);
-  errnum = 0;
-  if (length == 0 || length >= sizeof path / sizeof path[0]) {
-    cause = "the executable file cannot be located";
-    return nullptr;
-  }
-  int fd = _wopen(path, _O_RDONLY | _O_BINARY);
-  if (fd < 0) {
-    errnum = errno;
-    cause = "cannot open the executable file";
-    return nullptr;
-  }
-  struct _stat64 status;
-  unsigned char* bytes = nullptr;
-  if (_fstat64(fd, &status) != 0 || status.st_size <= 0) {
-    errnum = errno;
-    cause = "cannot read the executable file";
-  } else if ((bytes = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(status.st_size)))) == nullptr) {
-    cause = "no memory for the executable's line information";
-  } else {
-    size = static_cast<std::size_t>(status.st_size);
-    std::size_t done = 0;
-    while (done < size) {
-      int n = _read(fd, bytes + done, static_cast<unsigned>(size - done > 0x10000000 ? 0x10000000 : size - done));
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    if (done != size) {
-      errnum = errno;
-      cause = "cannot read the executable file";
-      std::free(bytes);
-      bytes = nullptr;
-    }
-  }
-  _close(fd);
-  return bytes;
-}
-
-// The symbolic form: false when the executable's information cannot be
-// read, after writing why (unless it just has no line information).
-bool write_symbolic_trace(const CapturedFrames& frames) {
-  std::size_t size = 0;
-  const char* cause = nullptr;
-  int errnum = 0;
-  unsigned char* file = read_own_executable(size, cause, errnum);
-  pe::ExecutableInfo* info = file != nullptr ? pe::read_executable_info(file, size, &cause) : nullptr;
-  std::free(file);
-  if (info == nullptr) {
-    if (std::strcmp(cause, "no line information") != 0) write_trace_problem(cause, errnum, false);
-    return false;
-  }
-  // The image may not sit at its preferred base.
-  auto loaded_base = reinterpret_cast<std::uintptr_t>(GetModuleHandleW(nullptr));
-  std::uint64_t preferred_base = pe::image_base(info);
-  int number = 0;
-  for (unsigned i = 0; i < frames.count; ++i) {
-    std::uintptr_t address = frame_address(frames.return_addresses[i]);
-    const char* function = nullptr;
-    const char* source = nullptr;
-    int line = 0;
-    pe::describe_address(info, address - loaded_base + preferred_base, &function, &source, &line);
-    if (function != nullptr && is_runtime_function(function)) continue;
-    if (write_symbolic_frame(number++, address, function, source, line)) break;
-  }
-  pe::free_executable_info(info);
-  return true;
-}
+using detail::CapturedFrames;
+using detail::TraceWriter;
 
 // The walk ends at the first frame without a return address: beyond it
-// lies no frame of the process.
+// lies no frame of the process.  The address written for a frame is where
+// it continues, less 1: inside its call instruction.
 void capture_frames(CapturedFrames& frames) {
-  frames.count = RtlCaptureStackBackTrace(0, CapturedFrames::capacity, frames.return_addresses, nullptr);
-  for (unsigned i = 0; i < frames.count; ++i) {
-    if (frames.return_addresses[i] == nullptr) {
-      frames.count = i;
-      break;
-    }
+  void* return_addresses[CapturedFrames::capacity];
+  unsigned count = RtlCaptureStackBackTrace(0, CapturedFrames::capacity, return_addresses, nullptr);
+  frames.count = 0;
+  while (frames.count < count && return_addresses[frames.count] != nullptr) {
+    frames.addresses[frames.count] = reinterpret_cast<std::uintptr_t>(return_addresses[frames.count]) - 1;
+    ++frames.count;
   }
 }
 
-}  // namespace detail
+// The image base that the executable file asks for, from its headers: the
+// line information speaks of addresses at that base.  0 when the file
+// cannot be read (errno says why) or its headers are not those of a 64-bit
+// image (ENOEXEC).
+std::uintptr_t preferred_image_base(const char* path) {
+  unsigned char headers[4096];
+  int fd = _open(path, _O_RDONLY | _O_BINARY);
+  if (fd < 0) return 0;
+  int length = _read(fd, headers, sizeof headers);
+  int read_errno = errno;
+  _close(fd);
+  if (length < 0) {
+    errno = read_errno;
+    return 0;
+  }
+  auto size = static_cast<std::size_t>(length);
+  IMAGE_DOS_HEADER dos;
+  IMAGE_NT_HEADERS64 nt;
+  errno = ENOEXEC;
+  if (size < sizeof dos) return 0;
+  std::memcpy(&dos, headers, sizeof dos);
+  if (dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0 || static_cast<std::size_t>(dos.e_lfanew) + sizeof nt > size)
+    return 0;
+  std::memcpy(&nt, headers + dos.e_lfanew, sizeof nt);
+  if (nt.Signature != IMAGE_NT_SIGNATURE || nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC) return 0;
+  return static_cast<std::uintptr_t>(nt.OptionalHeader.ImageBase);
+}
+
+// A state for this trace when the executable has line information, with
+// the distance of the running image from its preferred base: the image is
+// built to be placed anywhere (address-space layout randomisation).
+// libbacktrace keeps the path, which must outlive the state's first lookup.
+backtrace_state* symbolic_state(TraceWriter& writer, char (&path)[MAX_PATH], std::uintptr_t& load_offset) {
+  DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) {
+    TraceWriter::problem(&writer, "the executable file cannot be located", 0);
+    return nullptr;
+  }
+  std::uintptr_t preferred_base = preferred_image_base(path);
+  if (preferred_base == 0) {
+    TraceWriter::problem(&writer, "cannot read the executable's headers", errno);
+    return nullptr;
+  }
+  load_offset = reinterpret_cast<std::uintptr_t>(GetModuleHandleA(nullptr)) - preferred_base;
+  backtrace_state* state = backtrace_create_state(path, 0, TraceWriter::problem, &writer);
+  if (state == nullptr || !writer.has_line_information(state, load_offset)) return nullptr;
+  return state;
+}
+
+}  // namespace
 
 void write_stack_trace(bool in_signal_handler) {
-  detail::CapturedFrames frames;
-  detail::capture_frames(frames);
-  if (!in_signal_handler && detail::write_symbolic_trace(frames)) return;
-  for (unsigned i = 0; i < frames.count; ++i)
-    detail::write_address_frame(static_cast<int>(i), detail::frame_address(frames.return_addresses[i]));
+  CapturedFrames frames;
+  capture_frames(frames);
+  TraceWriter writer(in_signal_handler);
+  char path[MAX_PATH];
+  std::uintptr_t load_offset = 0;
+  backtrace_state* state = in_signal_handler ? nullptr : symbolic_state(writer, path, load_offset);
+  writer.write(frames, state, load_offset);
 }
 
 }  // namespace rt

@@ -43,11 +43,14 @@ TEST_P(UnderValgrind, SameOutputNoMemoryError) {
   EXPECT_EQ(checked.out, plain.out);
 }
 
+const Session under_valgrind_cases[] = {
+    Session{"both_directions", "1\n3\n4\ny\nabc\n0\n2\n100\n-50\n" + std::string(400, 'n') + "\n", 0},
+    Session{"refused_value", "1\nabc\n", 2}, Session{"end_at_the_menu", "", 2},
+    Session{"end_at_the_answer", "2\n1,5\n1234567890123\n", 2}};
+
 INSTANTIATE_TEST_SUITE_P(
     Sessions, UnderValgrind,
-    testing::Values(Session{"both_directions", "1\n3\n4\ny\nabc\n0\n2\n100\n-50\n" + std::string(400, 'n') + "\n", 0},
-                    Session{"refused_value", "1\nabc\n", 2}, Session{"end_at_the_menu", "", 2},
-                    Session{"end_at_the_answer", "2\n1,5\n1234567890123\n", 2}),
+    testing::ValuesIn(under_valgrind_cases),
     [](const testing::TestParamInfo<Session>& info) { return info.param.name; });
 
 }  // namespace

@@ -62,9 +62,10 @@ inline std::string windows_path(std::string path) {
 inline const std::string stub_interpreter = windows_path(VELMOK_WINDOWS_DIR "/tests/e2e/stub_comspec.exe");
 inline const std::string real_interpreter = "C:\\windows\\system32\\cmd.exe";
 
-inline std::vector<std::string> command(const std::string& interpreter = stub_interpreter) {
+inline std::vector<std::string> command(const std::string& interpreter = stub_interpreter,
+                                        const std::string& program = VELMOK_WINDOWS_DIR "/velmok-win.exe") {
   return {VELMOK_WINDOWS_DIR "/wine-run", VELMOK_WINDOWS_DIR "/tests/e2e/with_comspec.exe", interpreter,
-          windows_path(VELMOK_WINDOWS_DIR "/velmok-win.exe")};
+          windows_path(program)};
 }
 
 inline std::string typed(const std::string& input) {

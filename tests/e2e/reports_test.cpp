@@ -3,7 +3,10 @@
 // fatal-signal report, each with its stack trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +30,12 @@ ProgramRun run(const std::string& program, const std::string& input, RunSetup se
   return testing_support::run_program({program}, setup);
 }
 
+// A frame of the run time's own code, which the symbolic form leaves out.
+bool is_runtime_frame(const Frame& frame) {
+  return frame.function.find("_ZN2rt") != std::string::npos || frame.file.find("/runtime/") != std::string::npos ||
+         frame.file.find("/console/") != std::string::npos;
+}
+
 // A symbolic trace of the program's own routines, out to main.
 void expect_program_trace(const std::vector<Frame>& frames, const std::string& innermost) {
   ASSERT_FALSE(frames.empty());
@@ -46,6 +55,7 @@ struct Termination {
   std::string locus;
   std::string message;
   std::string innermost;  // the first frame written
+  std::string call;       // the call in converter/velmok.cpp that velmok's frame shows, if known
   friend void PrintTo(const Termination& t, std::ostream* os) { *os << t.name; }
 };
 
@@ -62,22 +72,30 @@ TEST_P(ErrorTermination, LocusMessageAndTraceOfTheProgramsRoutines) {
   EXPECT_EQ(lines[1], "Fortran runtime error: " + t.message + "\n");
   EXPECT_EQ(lines[2], "\n");
   EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
-  expect_program_trace(frames_of(lines, 4), t.innermost);
+  std::vector<Frame> frames = frames_of(lines, 4);
+  expect_program_trace(frames, t.innermost);
+  if (!t.call.empty()) {
+    auto velmok = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.function == "velmok"; });
+    ASSERT_NE(velmok, frames.end());
+    EXPECT_EQ(velmok->line, trace_lines::source_line_of("converter/velmok.cpp", t.call));
+  }
   // Standard output receives nothing of the report.
   EXPECT_EQ(r.out.find("Fortran"), std::string::npos);
 }
 
+const Termination error_termination_cases[] = {
+    Termination{"end_at_line_13", "1\n", "At line 13 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
+                "chislo", "r = sub::chislo();"},
+    Termination{"refused_value_at_line_16", "1\nabc\n", "At line 16 of file velmok\n",
+                "Bad real number in item 1 of list input", "chislo", "r = sub::chislo();"},
+    Termination{"end_at_line_108", "2\n100\n50\n", "At line 108 of file velmok (unit = 5, file = 'stdin')\n",
+                "End of file", "velmok", ""},
+    Termination{"end_at_the_menu", "", "At line 25 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
+                "chislointeger", "choice = sub::chislointeger();"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Reports, ErrorTermination,
-    testing::Values(
-        Termination{"end_at_line_13", "1\n", "At line 13 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
-                    "chislo"},
-        Termination{"refused_value_at_line_16", "1\nabc\n", "At line 16 of file velmok\n",
-                    "Bad real number in item 1 of list input", "chislo"},
-        Termination{"end_at_line_108", "2\n100\n50\n", "At line 108 of file velmok (unit = 5, file = 'stdin')\n",
-                    "End of file", "velmok"},
-        Termination{"end_at_the_menu", "", "At line 25 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
-                    "chislointeger"}),
+    testing::ValuesIn(error_termination_cases),
     [](const testing::TestParamInfo<Termination>& info) { return info.param.name; });
 
 TEST(ErrorTermination, TheDiagnosticPrecedesTheBufferedOutputInOneFile) {
@@ -138,26 +156,32 @@ TEST_P(FatalSignal, ReportAndDeathByTheSignalWhileWaitingAtAPrompt) {
   EXPECT_EQ(lines[2], "\n");
   EXPECT_EQ(lines[3], "Backtrace for this error:\n");
   std::vector<Frame> frames = frames_of(lines, 4);
-  // Inside the C library's read first; then the program's routines out to main.
+  // Inside the C library's read first; then the program's routines out to
+  // main.  The handler's own frames and the run time's are left out.
   std::vector<std::string> own;
-  for (const Frame& frame : frames)
+  for (const Frame& frame : frames) {
     if (frame.file.find("converter/") != std::string::npos) own.push_back(frame.function);
+    EXPECT_FALSE(is_runtime_frame(frame)) << r.err;
+  }
   EXPECT_EQ(own, (std::vector<std::string>{"chislointeger", "velmok", "main"}));
   EXPECT_EQ(frames.back().function, "main");
 }
 
+const SignalCase fatal_signal_cases[] = {
+    SignalCase{SIGQUIT, "SIGQUIT", "Terminal quit signal"},
+    SignalCase{SIGILL, "SIGILL", "Illegal instruction"},
+    SignalCase{SIGABRT, "SIGABRT", "Process abort signal"},
+    SignalCase{SIGFPE, "SIGFPE", "Floating-point exception - erroneous arithmetic operation"},
+    SignalCase{SIGSEGV, "SIGSEGV", "Segmentation fault - invalid memory reference"},
+    SignalCase{SIGBUS, "SIGBUS", "Access to an undefined portion of a memory object"},
+    SignalCase{SIGSYS, "SIGSYS", "Bad system call"},
+    SignalCase{SIGTRAP, "SIGTRAP", "Trace/breakpoint trap"},
+    SignalCase{SIGXCPU, "SIGXCPU", "CPU time limit exceeded"},
+    SignalCase{SIGXFSZ, "SIGXFSZ", "File size limit exceeded"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Reports, FatalSignal,
-    testing::Values(SignalCase{SIGQUIT, "SIGQUIT", "Terminal quit signal"},
-                    SignalCase{SIGILL, "SIGILL", "Illegal instruction"},
-                    SignalCase{SIGABRT, "SIGABRT", "Process abort signal"},
-                    SignalCase{SIGFPE, "SIGFPE", "Floating-point exception - erroneous arithmetic operation"},
-                    SignalCase{SIGSEGV, "SIGSEGV", "Segmentation fault - invalid memory reference"},
-                    SignalCase{SIGBUS, "SIGBUS", "Access to an undefined portion of a memory object"},
-                    SignalCase{SIGSYS, "SIGSYS", "Bad system call"},
-                    SignalCase{SIGTRAP, "SIGTRAP", "Trace/breakpoint trap"},
-                    SignalCase{SIGXCPU, "SIGXCPU", "CPU time limit exceeded"},
-                    SignalCase{SIGXFSZ, "SIGXFSZ", "File size limit exceeded"}),
+    testing::ValuesIn(fatal_signal_cases),
     [](const testing::TestParamInfo<SignalCase>& info) { return info.param.name; });
 
 TEST(FatalSignal, InterruptAndTerminationEndTheProgramWithoutAReport) {
@@ -170,6 +194,57 @@ TEST(FatalSignal, InterruptAndTerminationEndTheProgramWithoutAReport) {
     EXPECT_EQ(r.signal, number);
     EXPECT_EQ(r.err, "");
   }
+}
+
+// A fatal signal that arrives while the first trace is being written, that
+// of an error termination: the handler's report is complete, in the
+// address-only form, since the trace state is half made or in use.
+TEST(FatalSignal, RaisedInsideTheFirstTraceGivesACompleteReport) {
+#ifdef VELMOK_SANITIZED
+  GTEST_SKIP() << "the sanitizers' run time must come first in the process";
+#endif
+  for (const char* point : {"open", "frame"}) {
+    SCOPED_TRACE(point);
+    RunSetup setup;
+    setup.environment = {"LD_PRELOAD=" VELMOK_RAISE_IN_TRACE_SHIM, std::string("VELMOK_RAISE_AT=") + point};
+    ProgramRun r = run(VELMOK_PROGRAM, "1\n", setup);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, SIGQUIT);
+    std::vector<std::string> lines = lines_of(r.err);
+    ASSERT_GE(lines.size(), 9u) << r.err;
+    EXPECT_EQ(lines[0], "At line 13 of file velmok (unit = 5, file = 'stdin')\n");
+    EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+    EXPECT_EQ(lines[4], "\n");
+    EXPECT_EQ(lines[5], "Program received signal SIGQUIT: Terminal quit signal.\n");
+    EXPECT_EQ(lines[6], "\n");
+    EXPECT_EQ(lines[7], "Backtrace for this error:\n");
+    std::vector<Frame> frames = frames_of(lines, 8);
+    // The handler's frames, the trace it interrupted, the program's and the start.
+    EXPECT_GE(frames.size(), 8u) << r.err;
+    for (const Frame& frame : frames) EXPECT_EQ(frame.function, "") << r.err;
+  }
+}
+
+// Memory that is exhausted when a report begins, as `ulimit -v` makes it:
+// the trace library cannot take memory either, and says so at most once.
+TEST(FatalSignal, WithMemoryExhaustedTheTraceHasAtMostOneProblemLine) {
+#ifdef VELMOK_SANITIZED
+  GTEST_SKIP() << "the sanitizers' run time needs more address space than the limit leaves";
+#endif
+  RunSetup setup;
+  setup.arguments = {"exhaust-quit"};
+  setup.address_space_limit = 64ul << 20;
+  ProgramRun r = testing_support::run_program({VELMOK_PROBE}, setup);
+  ASSERT_FALSE(r.timed_out);
+  EXPECT_EQ(r.signal, SIGQUIT);
+  std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_GE(lines.size(), 5u) << r.err;
+  EXPECT_EQ(lines[1], "Program received signal SIGQUIT: Terminal quit signal.\n");
+  EXPECT_EQ(lines[3], "Backtrace for this error:\n");
+  int problems = 0;
+  std::size_t first = trace_lines::after_problem_lines(lines, 4, problems);
+  EXPECT_LE(problems, 1) << r.err;
+  EXPECT_FALSE(frames_of(lines, first).empty()) << r.err;
 }
 
 // A fault inside the program: the frame that the signal interrupted is
@@ -195,8 +270,10 @@ TEST(FatalSignal, AFaultIsReportedFromTheFaultingFunction) {
     EXPECT_EQ(lines[1], "Program received signal " + fault.report + ".\n");
     EXPECT_EQ(lines[3], "Backtrace for this error:\n");
     std::vector<std::string> own;
-    for (const Frame& frame : frames_of(lines, 4))
+    for (const Frame& frame : frames_of(lines, 4)) {
       if (frame.file.find("runtime_probe.cpp") != std::string::npos) own.push_back(frame.function);
+      EXPECT_FALSE(is_runtime_frame(frame)) << r.err;
+    }
     EXPECT_EQ(own, (std::vector<std::string>{fault.function, "main"})) << r.err;
   }
 }
@@ -248,6 +325,71 @@ TEST(OutOfMemory, EveryAllocationSiteEndsThroughTheReport) {
   }
   EXPECT_EQ(seen, steps);
   EXPECT_GT(site, 10);
+}
+
+// The report's lines, at most one problem line of the trace, then its
+// frames: symbolic ones of the program's own functions, or address-only
+// ones.  Returns the number of problem lines.
+int expect_report_with_a_trace(const ProgramRun& r) {
+  EXPECT_EQ(r.exit_code, 1) << r.err;
+  std::vector<std::string> lines = lines_of(r.err);
+  EXPECT_GE(lines.size(), 5u) << r.err;
+  if (lines.size() < 5) return 0;
+  EXPECT_EQ(lines[0], "Operating system error: Cannot allocate memory\n");
+  EXPECT_EQ(lines[1], "Memory allocation failed\n");
+  EXPECT_EQ(lines[2], "\n");
+  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+  int problems = 0;
+  std::size_t first = trace_lines::after_problem_lines(lines, 4, problems);
+  EXPECT_LE(problems, 1) << r.err;
+  std::vector<Frame> frames = frames_of(lines, first);
+  EXPECT_FALSE(frames.empty()) << r.err;
+  for (const Frame& frame : frames) {
+    EXPECT_NE(frame.function, "???") << r.err;
+    EXPECT_FALSE(is_runtime_frame(frame)) << r.err;
+  }
+  return problems;
+}
+
+// The trace library's own memory (mmap) refused from each of its requests
+// on, while the out-of-memory report writes its trace.
+TEST(OutOfMemory, TheTraceLibraryRefusedMemoryAtEachPointInTurn) {
+#ifdef VELMOK_SANITIZED
+  GTEST_SKIP() << "the sanitizers' run time must come first in the process";
+#endif
+  std::string count_file = testing_support::temporary_path();
+  RunSetup setup;
+  setup.arguments = {"out-of-memory"};
+  setup.environment = {"LC_ALL=C", "LD_PRELOAD=" VELMOK_FAIL_ALLOCATION_SHIM, "VELMOK_COUNT_MMAP=" + count_file};
+  ProgramRun counting = testing_support::run_program({VELMOK_PROBE}, setup);
+  EXPECT_EQ(expect_report_with_a_trace(counting), 0);
+  int requests = std::atoi(testing_support::read_file(count_file).c_str());
+  std::remove(count_file.c_str());
+  ASSERT_GT(requests, 2) << "the trace took no memory of its own";
+  int with_problem = 0;
+  for (int from = 1; from <= requests; ++from) {
+    SCOPED_TRACE("mmap refused from request " + std::to_string(from) + " of " + std::to_string(requests));
+    setup.environment = {"LC_ALL=C", "LD_PRELOAD=" VELMOK_FAIL_ALLOCATION_SHIM, "VELMOK_FAIL_MMAP=" + std::to_string(from)};
+    ProgramRun r = testing_support::run_program({VELMOK_PROBE}, setup);
+    ASSERT_FALSE(r.timed_out);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    with_problem += expect_report_with_a_trace(r);
+  }
+  EXPECT_EQ(with_problem, requests);
+}
+
+// Memory that is exhausted when the report begins, as `ulimit -v` makes it.
+TEST(OutOfMemory, WithTheAddressSpaceExhaustedTheTraceHasAtMostOneProblemLine) {
+#ifdef VELMOK_SANITIZED
+  GTEST_SKIP() << "the sanitizers' run time needs more address space than the limit leaves";
+#endif
+  RunSetup setup;
+  setup.arguments = {"exhaust"};
+  setup.environment = {"LC_ALL=C"};
+  setup.address_space_limit = 64ul << 20;
+  ProgramRun r = testing_support::run_program({VELMOK_PROBE}, setup);
+  ASSERT_FALSE(r.timed_out);
+  expect_report_with_a_trace(r);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ std::vector<std::string> trace_functions(const std::vector<std::string>& lines, 
   return trace_lines::functions_of(trace_lines::frames_of(lines, first));
 }
 
+// Function, source file and line of each of the program's frames, out to
+// main; the line of velmok's frame is that of its call of the reader.
 TEST_F(WindowsRunTime, ErrorTerminationWritesTheProgramsRoutinesOutToMain) {
   ProgramRun r = program_under_test::run("1\nabc\n");
   EXPECT_EQ(r.exit_code, 2);
@@ -44,7 +46,34 @@ TEST_F(WindowsRunTime, ErrorTerminationWritesTheProgramsRoutinesOutToMain) {
   EXPECT_EQ(lines[1], "Fortran runtime error: Bad real number in item 1 of list input\n");
   EXPECT_EQ(lines[2], "\n");
   EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
-  EXPECT_EQ(trace_functions(lines, 4), (std::vector<std::string>{"chislo", "velmok", "main"}));
+  std::vector<trace_lines::Frame> frames = trace_lines::frames_of(lines, 4);
+  ASSERT_EQ(trace_lines::functions_of(frames), (std::vector<std::string>{"chislo", "velmok", "main"})) << r.err;
+  const char* files[] = {"converter/sub.cpp", "converter/velmok.cpp", "converter/main.cpp"};
+  for (std::size_t i = 0; i < frames.size(); ++i) {
+    EXPECT_NE(frames[i].file.find(files[i]), std::string::npos) << frames[i].file;
+    EXPECT_GT(frames[i].line, 0);
+  }
+  EXPECT_EQ(frames[1].line, trace_lines::source_line_of("converter/velmok.cpp", "r = sub::chislo();"));
+}
+
+// A copy without symbols or line information: the address-only form, from
+// the innermost frame (the run time's own) out to the outermost.
+TEST_F(WindowsRunTime, AStrippedCopyWritesAddressOnlyFramesOutToTheOutermost) {
+  RunSetup setup;
+  setup.input = program_under_test::typed("1\nabc\n");
+  setup.path_prefix = VELMOK_STUB_DIR;
+  ProgramRun r = program_under_test::run_under_wine(
+      program_under_test::command(program_under_test::stub_interpreter,
+                                  VELMOK_WINDOWS_DIR "/tests/e2e/velmok-stripped.exe"),
+      setup);
+  EXPECT_EQ(r.exit_code, 2);
+  std::vector<std::string> lines = lines_of(r.err);
+  ASSERT_GE(lines.size(), 5u) << r.err;
+  EXPECT_EQ(lines[0], "At line 16 of file velmok\n");
+  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+  std::vector<std::string> functions = trace_functions(lines, 4);
+  EXPECT_GE(functions.size(), 6u) << r.err;
+  for (const std::string& function : functions) EXPECT_EQ(function, "") << r.err;
 }
 
 TEST_F(WindowsRunTime, EndOfInputAtTheRepeatQuestion) {
@@ -88,16 +117,19 @@ TEST_P(WindowsFatalSignal, ReportAndAddressOnlyTrace) {
   for (const std::string& function : functions) EXPECT_EQ(function, "");
 }
 
+const FatalCase windows_fatal_signal_cases[] = {
+    FatalCase{"raised_abort", {"raise", "22"}, "SIGABRT: Process abort signal"},
+    FatalCase{"raised_segv", {"raise", "11"}, "SIGSEGV: Segmentation fault - invalid memory reference"},
+    FatalCase{"raised_ill", {"raise", "4"}, "SIGILL: Illegal instruction"},
+    FatalCase{"raised_fpe", {"raise", "8"},
+              "SIGFPE: Floating-point exception - erroneous arithmetic operation"},
+    FatalCase{"access_violation", {"segfault"}, "SIGSEGV: Segmentation fault - invalid memory reference"},
+    FatalCase{"integer_division_by_zero", {"divide"},
+              "SIGFPE: Floating-point exception - erroneous arithmetic operation"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Probe, WindowsFatalSignal,
-    testing::Values(FatalCase{"raised_abort", {"raise", "22"}, "SIGABRT: Process abort signal"},
-                    FatalCase{"raised_segv", {"raise", "11"}, "SIGSEGV: Segmentation fault - invalid memory reference"},
-                    FatalCase{"raised_ill", {"raise", "4"}, "SIGILL: Illegal instruction"},
-                    FatalCase{"raised_fpe", {"raise", "8"},
-                              "SIGFPE: Floating-point exception - erroneous arithmetic operation"},
-                    FatalCase{"access_violation", {"segfault"}, "SIGSEGV: Segmentation fault - invalid memory reference"},
-                    FatalCase{"integer_division_by_zero", {"divide"},
-                              "SIGFPE: Floating-point exception - erroneous arithmetic operation"}),
+    testing::ValuesIn(windows_fatal_signal_cases),
     [](const testing::TestParamInfo<FatalCase>& info) { return info.param.name; });
 
 // Windows knows no SIGQUIT, SIGTRAP, SIGBUS or SIGSYS: the handler was

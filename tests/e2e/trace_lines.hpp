@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@ struct Frame {
   int number;
   std::string function;  // empty in the address-only form
   std::string file;      // empty without an "at" line
+  int line = 0;
 };
 
 // The frames of a trace that starts at `lines[first]`, numbered from 0;
@@ -20,7 +22,7 @@ struct Frame {
 inline std::vector<Frame> frames_of(const std::vector<std::string>& lines, std::size_t first) {
   static const std::regex symbolic("#(\\d+)  0x[0-9a-f]+ in (.+)\n");
   static const std::regex address_only("#(\\d+)  0x[0-9a-f]+\n");
-  static const std::regex at_line("\tat (.+):\\d+\n");
+  static const std::regex at_line("\tat (.+):(\\d+)\n");
   std::vector<Frame> frames;
   std::smatch m;
   for (std::size_t i = first; i < lines.size(); ++i) {
@@ -30,6 +32,7 @@ inline std::vector<Frame> frames_of(const std::vector<std::string>& lines, std::
       frames.push_back({std::stoi(m[1]), "", ""});
     } else if (std::regex_match(lines[i], m, at_line) && !frames.empty()) {
       frames.back().file = m[1];
+      frames.back().line = std::stoi(m[2]);
     } else {
       ADD_FAILURE() << "not a trace line: " << testing::PrintToString(lines[i]);
     }
@@ -38,11 +41,35 @@ inline std::vector<Frame> frames_of(const std::vector<std::string>& lines, std::
   return frames;
 }
 
+// Where the frames of a trace that starts at `lines[first]` begin: after the
+// problem lines ("\nCould not print backtrace: ...\n") that come first,
+// whose number goes to `problems`.
+inline std::size_t after_problem_lines(const std::vector<std::string>& lines, std::size_t first, int& problems) {
+  problems = 0;
+  while (first + 1 < lines.size() && lines[first] == "\n" &&
+         lines[first + 1].rfind("Could not print backtrace: ", 0) == 0) {
+    ++problems;
+    first += 2;
+  }
+  return first;
+}
+
 // The function names of the frames ("" for an address-only frame).
 inline std::vector<std::string> functions_of(const std::vector<Frame>& frames) {
   std::vector<std::string> functions;
   for (const Frame& frame : frames) functions.push_back(frame.function);
   return functions;
+}
+
+// The number of the first line of a source file of the project that
+// contains `text`, or 0.
+inline int source_line_of(const std::string& file, const std::string& text) {
+  std::ifstream source(VELMOK_SOURCE_DIR "/" + file);
+  std::string line;
+  for (int number = 1; std::getline(source, line); ++number)
+    if (line.find(text) != std::string::npos) return number;
+  ADD_FAILURE() << text << " is not in " << file;
+  return 0;
 }
 
 }  // namespace trace_lines

@@ -108,6 +108,10 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
     for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
     rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
+    if (setup.address_space_limit != 0) {
+      rlimit address_space{setup.address_space_limit, setup.address_space_limit};
+      setrlimit(RLIMIT_AS, &address_space);
+    }
     execve(argv[0], argv.data(), envp.data());
     _exit(127);
   }

@@ -36,6 +36,8 @@ struct RunSetup {
   bool error_closed = false;
   std::string output_device;
   std::string error_device;
+  // The program's address space, in bytes, as `ulimit -v` limits it (0: no limit).
+  unsigned long address_space_limit = 0;
 };
 
 struct ProgramRun {

@@ -4,6 +4,9 @@
 //   runtime_probe segfault       writes through a null pointer
 //   runtime_probe divide         divides an integer by zero
 //   runtime_probe out-of-memory  asks for more memory than there is
+//   runtime_probe exhaust        takes all the memory that a limited address
+//                                space allows, then asks for more
+//   runtime_probe exhaust-quit   takes all that memory, then raises SIGQUIT (Linux)
 //   runtime_probe end-of-input   reads a value from standard input past its end
 #include <csignal>
 #include <cstdint>
@@ -28,6 +31,28 @@ extern "C" [[gnu::noinline]] int probe_divide(int divisor) {
 
 extern "C" [[gnu::noinline]] void probe_segfault(volatile int* target) { *target = 1; }
 
+// The stack that the reports will use, taken now: growing it later needs
+// address space too.
+[[gnu::noinline]] static void reserve_stack() {
+  volatile char stack[256 * 1024];
+  for (std::size_t i = 0; i < sizeof stack; i += 4096) stack[i] = 0;
+}
+
+// Takes memory until the system refuses more, in blocks of halving size
+// down to a few bytes, and never gives it back: the blocks are chained, so
+// that the compiler cannot leave the allocations out.
+static void* volatile taken_memory = nullptr;
+
+static void exhaust_memory() {
+  reserve_stack();
+  for (std::size_t size = std::size_t{1} << 24; size >= 16; size /= 2) {
+    while (void* block = std::malloc(size)) {
+      *static_cast<void**>(block) = taken_memory;
+      taken_memory = block;
+    }
+  }
+}
+
 extern "C" void probe_read() {
   float value = 0;
   rt::StatementBlock io{.file = "probe", .line = 7, .unit = 5};
@@ -47,6 +72,16 @@ int main(int argc, char* argv[]) {
     return quotient;
   }
   if (std::strcmp(what, "out-of-memory") == 0) std::free(rt::xmalloc(SIZE_MAX / 2));
+  if (std::strcmp(what, "exhaust") == 0) {
+    exhaust_memory();
+    std::free(rt::xmalloc(1 << 20));
+  }
+#ifdef SIGQUIT
+  if (std::strcmp(what, "exhaust-quit") == 0) {
+    exhaust_memory();
+    std::raise(SIGQUIT);
+  }
+#endif
   if (std::strcmp(what, "end-of-input") == 0) probe_read();
   return 0;
 }

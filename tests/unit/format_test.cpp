@@ -55,26 +55,28 @@ TEST_P(FormatParse, ItemsOrError) {
   rt::free_format(format);
 }
 
+const ParseCase format_parse_cases[] = {
+    ParseCase{"(a, $)", "a $"}, ParseCase{"(a, f15.3)", "a f15.3"},
+    ParseCase{"(a, f15.3, \"j\")", "a f15.3 \"j\""}, ParseCase{"(A)", "a"},
+    ParseCase{"(A12,F8.0)", "a12 f8.0"}, ParseCase{" ( a , \tF 1 5 . 3 ) ", "a f15.3"},
+    ParseCase{"('it''s', \"say \"\"hi\"\"\")", "'it''s' \"say \"\"hi\"\"\""},
+    ParseCase{"('a, b)')", "'a, b)'"}, ParseCase{"()", ""}, ParseCase{"($,$)", "$ $"},
+    ParseCase{"a", "", "Missing initial left parenthesis in format"},
+    ParseCase{"(a", "", "Missing final right parenthesis in format"},
+    ParseCase{"(a f15.3)", "", "Comma required between items in format"},
+    ParseCase{"(a,)", "", "Unexpected element in format"},
+    ParseCase{"(i5)", "", "Unexpected element in format"},
+    ParseCase{"(f15)", "", "Period required in format"},
+    ParseCase{"(f.3)", "", "Positive width required in format"},
+    ParseCase{"(f0.3)", "", "Positive width required in format"},
+    ParseCase{"(a0)", "", "Positive width required in format"},
+    ParseCase{"(f99999999999.3)", "", "Width too large in format"},
+    ParseCase{"('abc)", "", "Unterminated character constant in format"},
+    ParseCase{"(a) x", "", "Unexpected text after the closing parenthesis in format"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Texts, FormatParse,
-    testing::Values(
-        ParseCase{"(a, $)", "a $"}, ParseCase{"(a, f15.3)", "a f15.3"},
-        ParseCase{"(a, f15.3, \"j\")", "a f15.3 \"j\""}, ParseCase{"(A)", "a"},
-        ParseCase{"(A12,F8.0)", "a12 f8.0"}, ParseCase{" ( a , \tF 1 5 . 3 ) ", "a f15.3"},
-        ParseCase{"('it''s', \"say \"\"hi\"\"\")", "'it''s' \"say \"\"hi\"\"\""},
-        ParseCase{"('a, b)')", "'a, b)'"}, ParseCase{"()", ""}, ParseCase{"($,$)", "$ $"},
-        ParseCase{"a", "", "Missing initial left parenthesis in format"},
-        ParseCase{"(a", "", "Missing final right parenthesis in format"},
-        ParseCase{"(a f15.3)", "", "Comma required between items in format"},
-        ParseCase{"(a,)", "", "Unexpected element in format"},
-        ParseCase{"(i5)", "", "Unexpected element in format"},
-        ParseCase{"(f15)", "", "Period required in format"},
-        ParseCase{"(f.3)", "", "Positive width required in format"},
-        ParseCase{"(f0.3)", "", "Positive width required in format"},
-        ParseCase{"(a0)", "", "Positive width required in format"},
-        ParseCase{"(f99999999999.3)", "", "Width too large in format"},
-        ParseCase{"('abc)", "", "Unterminated character constant in format"},
-        ParseCase{"(a) x", "", "Unexpected text after the closing parenthesis in format"}));
+    testing::ValuesIn(format_parse_cases));
 
 unsigned slot_of(const std::string& text) {
   unsigned key = 0;

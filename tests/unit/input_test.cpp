@@ -94,59 +94,61 @@ const std::string zero_repeat = "Zero repeat count in item 1 of list input";
 const std::string repeat_overflow = "Repeat count overflow in item 1 of list input";
 const std::string end_of_file = "End of file";
 
+const IntegerCase integer_item_cases[] = {
+    IntegerCase{"2\nNEXT\n", 0, 2, "", "NEXT"}, IntegerCase{"  \t 2\nNEXT\n", 0, 2, "", "NEXT"},
+    IntegerCase{"+2\nNEXT\n", 0, 2, "", "NEXT"}, IntegerCase{"0002\nNEXT\n", 0, 2, "", "NEXT"},
+    IntegerCase{"2\r\nNEXT\n", 0, 2, "", "NEXT"}, IntegerCase{"-0\nNEXT\n", 0, 0, "", "NEXT"},
+    // Only the first value of a line counts; the rest of the line is dropped.
+    IntegerCase{"2 7\nNEXT\n", 0, 2, "", "NEXT"}, IntegerCase{"2,7\nNEXT\n", 0, 2, "", "NEXT"},
+    IntegerCase{"2;7\nNEXT\n", 0, 2, "", "NEXT"}, IntegerCase{"2/7\nNEXT\n", 0, 2, "", "NEXT"},
+    IntegerCase{"2\t7\nNEXT\n", 0, 2, "", "NEXT"},
+    // Empty lines are passed over; after them one comma or slash is too.
+    IntegerCase{"\n   \n\t\n2\nNEXT\n", 0, 2, "", "NEXT"}, IntegerCase{"\n,1\nNEXT\n", 0, 1, "", "NEXT"},
+    IntegerCase{"\n , \n3\nNEXT\n", 0, 3, "", "NEXT"}, IntegerCase{"\n/2\nNEXT\n", 0, 2, "", "NEXT"},
+    IntegerCase{"\n;3\nNEXT\n", 0, unassigned, "", "NEXT"},
+    // Null values: the target keeps what it held.
+    IntegerCase{",1\nNEXT\n", 0, unassigned, "", "NEXT"}, IntegerCase{",\nNEXT\n", 0, unassigned, "", "NEXT"},
+    IntegerCase{"/\nNEXT\n", 0, unassigned, "", "NEXT"}, IntegerCase{" , \nNEXT\n", 0, unassigned, "", "NEXT"},
+    IntegerCase{"2*\nNEXT\n", 0, unassigned, "", "NEXT"},
+    // Repeat counts.
+    IntegerCase{"2*1\nNEXT\n", 0, 1, "", "NEXT"}, IntegerCase{"2*-1\nNEXT\n", 0, -1, "", "NEXT"},
+    IntegerCase{"0000000002*5\nNEXT\n", 0, 5, "", "NEXT"},
+    IntegerCase{"200000000*5\nNEXT\n", 0, 5, "", "NEXT"},
+    IntegerCase{"0*1\nNEXT\n", 5010, unassigned, zero_repeat, "1"},
+    IntegerCase{"200000001*1\nNEXT\n", 5010, unassigned, repeat_overflow, "1"},
+    IntegerCase{"99999999999999999999999*1 2\nNEXT\n", 5010, unassigned, repeat_overflow, "1 2"},
+    IntegerCase{"2*abc\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
+    IntegerCase{"1*2*3\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
+    IntegerCase{"2*", -1, unassigned, end_of_file, after_end_marker},
+    // The limits of a 32-bit integer, checked digit by digit.
+    IntegerCase{"2147483647\nNEXT\n", 0, 2147483647, "", "NEXT"},
+    IntegerCase{"-2147483648\nNEXT\n", 0, INT32_MIN, "", "NEXT"},
+    IntegerCase{"000000000000002147483647\nNEXT\n", 0, 2147483647, "", "NEXT"},
+    IntegerCase{"2147483648\nNEXT\n", 5010, unassigned, integer_overflow, "NEXT"},
+    IntegerCase{"-2147483649\nNEXT\n", 5010, unassigned, integer_overflow, "NEXT"},
+    IntegerCase{"99999999999999999999999999\nNEXT\n", 5010, unassigned, integer_overflow, "NEXT"},
+    // After an overflow the separator step has run: the 5 is lost, the line end is left.
+    IntegerCase{"99999999999 5\nNEXT\n", 5010, unassigned, integer_overflow, ""},
+    // A bad character drops the rest of its line.
+    IntegerCase{"1.5\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
+    IntegerCase{"abc\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
+    IntegerCase{"12abc\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
+    IntegerCase{"1e2\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
+    IntegerCase{"-\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
+    IntegerCase{"+x\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
+    IntegerCase{"\xD0\x94\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
+    // The end of input.
+    IntegerCase{"", -1, unassigned, end_of_file, after_end_marker},
+    IntegerCase{"\n\n  \n", -1, unassigned, end_of_file, after_end_marker},
+    IntegerCase{"-", -1, unassigned, end_of_file, after_end_marker},
+    IntegerCase{"1", 0, 1, "", eof_marker},
+    IntegerCase{"1/", -1, 1, end_of_file, after_end_marker},
+    IntegerCase{"1 ", 0, 1, "", eof_marker},
+    IntegerCase{"1,", 0, 1, "", eof_marker}};
+
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, IntegerItem,
-    testing::Values(
-        IntegerCase{"2\nNEXT\n", 0, 2, "", "NEXT"}, IntegerCase{"  \t 2\nNEXT\n", 0, 2, "", "NEXT"},
-        IntegerCase{"+2\nNEXT\n", 0, 2, "", "NEXT"}, IntegerCase{"0002\nNEXT\n", 0, 2, "", "NEXT"},
-        IntegerCase{"2\r\nNEXT\n", 0, 2, "", "NEXT"}, IntegerCase{"-0\nNEXT\n", 0, 0, "", "NEXT"},
-        // Only the first value of a line counts; the rest of the line is dropped.
-        IntegerCase{"2 7\nNEXT\n", 0, 2, "", "NEXT"}, IntegerCase{"2,7\nNEXT\n", 0, 2, "", "NEXT"},
-        IntegerCase{"2;7\nNEXT\n", 0, 2, "", "NEXT"}, IntegerCase{"2/7\nNEXT\n", 0, 2, "", "NEXT"},
-        IntegerCase{"2\t7\nNEXT\n", 0, 2, "", "NEXT"},
-        // Empty lines are passed over; after them one comma or slash is too.
-        IntegerCase{"\n   \n\t\n2\nNEXT\n", 0, 2, "", "NEXT"}, IntegerCase{"\n,1\nNEXT\n", 0, 1, "", "NEXT"},
-        IntegerCase{"\n , \n3\nNEXT\n", 0, 3, "", "NEXT"}, IntegerCase{"\n/2\nNEXT\n", 0, 2, "", "NEXT"},
-        IntegerCase{"\n;3\nNEXT\n", 0, unassigned, "", "NEXT"},
-        // Null values: the target keeps what it held.
-        IntegerCase{",1\nNEXT\n", 0, unassigned, "", "NEXT"}, IntegerCase{",\nNEXT\n", 0, unassigned, "", "NEXT"},
-        IntegerCase{"/\nNEXT\n", 0, unassigned, "", "NEXT"}, IntegerCase{" , \nNEXT\n", 0, unassigned, "", "NEXT"},
-        IntegerCase{"2*\nNEXT\n", 0, unassigned, "", "NEXT"},
-        // Repeat counts.
-        IntegerCase{"2*1\nNEXT\n", 0, 1, "", "NEXT"}, IntegerCase{"2*-1\nNEXT\n", 0, -1, "", "NEXT"},
-        IntegerCase{"0000000002*5\nNEXT\n", 0, 5, "", "NEXT"},
-        IntegerCase{"200000000*5\nNEXT\n", 0, 5, "", "NEXT"},
-        IntegerCase{"0*1\nNEXT\n", 5010, unassigned, zero_repeat, "1"},
-        IntegerCase{"200000001*1\nNEXT\n", 5010, unassigned, repeat_overflow, "1"},
-        IntegerCase{"99999999999999999999999*1 2\nNEXT\n", 5010, unassigned, repeat_overflow, "1 2"},
-        IntegerCase{"2*abc\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
-        IntegerCase{"1*2*3\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
-        IntegerCase{"2*", -1, unassigned, end_of_file, after_end_marker},
-        // The limits of a 32-bit integer, checked digit by digit.
-        IntegerCase{"2147483647\nNEXT\n", 0, 2147483647, "", "NEXT"},
-        IntegerCase{"-2147483648\nNEXT\n", 0, INT32_MIN, "", "NEXT"},
-        IntegerCase{"000000000000002147483647\nNEXT\n", 0, 2147483647, "", "NEXT"},
-        IntegerCase{"2147483648\nNEXT\n", 5010, unassigned, integer_overflow, "NEXT"},
-        IntegerCase{"-2147483649\nNEXT\n", 5010, unassigned, integer_overflow, "NEXT"},
-        IntegerCase{"99999999999999999999999999\nNEXT\n", 5010, unassigned, integer_overflow, "NEXT"},
-        // After an overflow the separator step has run: the 5 is lost, the line end is left.
-        IntegerCase{"99999999999 5\nNEXT\n", 5010, unassigned, integer_overflow, ""},
-        // A bad character drops the rest of its line.
-        IntegerCase{"1.5\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
-        IntegerCase{"abc\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
-        IntegerCase{"12abc\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
-        IntegerCase{"1e2\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
-        IntegerCase{"-\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
-        IntegerCase{"+x\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
-        IntegerCase{"\xD0\x94\nNEXT\n", 5010, unassigned, bad_integer, "NEXT"},
-        // The end of input.
-        IntegerCase{"", -1, unassigned, end_of_file, after_end_marker},
-        IntegerCase{"\n\n  \n", -1, unassigned, end_of_file, after_end_marker},
-        IntegerCase{"-", -1, unassigned, end_of_file, after_end_marker},
-        IntegerCase{"1", 0, 1, "", eof_marker},
-        IntegerCase{"1/", -1, 1, end_of_file, after_end_marker},
-        IntegerCase{"1 ", 0, 1, "", eof_marker},
-        IntegerCase{"1,", 0, 1, "", eof_marker}));
+    testing::ValuesIn(integer_item_cases));
 
 // ---- Reals from an internal record -------------------------------------------
 
@@ -189,50 +191,52 @@ TEST_P(RealItem, ValueBitsStatusAndMessage) {
 const std::string bad_real = "Bad real number in item 1 of list input";
 const std::string no_digit = "Error during floating point read";
 
+const RealCase real_item_cases[] = {
+    RealCase{"1.5", 0, 0x3FC00000, ""}, RealCase{"  1.5", 0, 0x3FC00000, ""},
+    RealCase{"1.5,3", 0, 0x3FC00000, ""}, RealCase{"1 5", 0, 0x3F800000, ""},
+    RealCase{"1;5", 0, 0x3F800000, ""}, RealCase{"1/5", 0, 0x3F800000, ""},
+    // Exponent forms.
+    RealCase{"1.5e3", 0, 0x44BB8000, ""}, RealCase{"1.5E+3", 0, 0x44BB8000, ""},
+    RealCase{"1.5+3", 0, 0x44BB8000, ""}, RealCase{"1.5d3", 0, 0x44BB8000, ""},
+    RealCase{"1.5q3", 0, 0x44BB8000, ""}, RealCase{"15+2", 0, 0x44BB8000, ""},
+    RealCase{"1.5-3", 0, 0x3AC49BA6, ""},
+    // Correct rounding, the edges of the range and signed zero.
+    RealCase{".5", 0, 0x3F000000, ""}, RealCase{"5.", 0, 0x40A00000, ""},
+    RealCase{"-0", 0, 0x80000000, ""}, RealCase{"0.1", 0, 0x3DCCCCCD, ""},
+    RealCase{"16777217", 0, 0x4B800000, ""}, RealCase{"123456789012", 0, 0x51E5F4C9, ""},
+    RealCase{"0.00001", 0, 0x3727C5AC, ""}, RealCase{"1e-5", 0, 0x3727C5AC, ""},
+    RealCase{"3.4028235e38", 0, 0x7F7FFFFF, ""}, RealCase{"3.4028236e38", 0, 0x7F800000, ""},
+    RealCase{"1e39", 0, 0x7F800000, ""}, RealCase{"-1e39", 0, 0xFF800000, ""},
+    RealCase{"1e-45", 0, 0x00000001, ""}, RealCase{"1e-46", 0, 0x00000000, ""},
+    RealCase{"-1e-46", 0, 0x80000000, ""}, RealCase{"1e999999999", 0, 0x7F800000, ""},
+    RealCase{".1e-99999999", 0, 0x00000000, ""},
+    // Infinities and NaNs.
+    RealCase{"inf", 0, 0x7F800000, ""}, RealCase{"INF", 0, 0x7F800000, ""},
+    RealCase{"Infinity", 0, 0x7F800000, ""}, RealCase{"+inf", 0, 0x7F800000, ""},
+    RealCase{"-inf", 0, 0xFF800000, ""}, RealCase{"-iNfInItY", 0, 0xFF800000, ""},
+    RealCase{"nan", 0, 0x7FC00000, ""}, RealCase{"NaN()", 0, 0x7FC00000, ""},
+    RealCase{"nan(x1)", 0, 0x7FC00000, ""}, RealCase{"-nan", 0, 0xFFC00000, ""},
+    RealCase{"infin", 5010, {}, bad_real}, RealCase{"infinite", 5010, {}, bad_real},
+    RealCase{"nan(", 5010, {}, bad_real}, RealCase{"nan(x y)", 5010, {}, bad_real},
+    RealCase{"nanx", 5010, {}, bad_real},
+    // Repeat counts and null values.
+    RealCase{"2*3.5", 0, 0x40600000, ""}, RealCase{"2*-3.5", 0, 0xC0600000, ""},
+    RealCase{"2*", 0, {}, ""}, RealCase{"/", 0, {}, ""}, RealCase{";", 0, {}, ""},
+    RealCase{",", 0, {}, ""}, RealCase{"0*3", 5010, {}, zero_repeat},
+    RealCase{"300000000*3", 5010, {}, repeat_overflow},
+    // Texts that are not numbers.
+    RealCase{".", 5010, {}, no_digit}, RealCase{"+.", 5010, {}, no_digit}, RealCase{".e5", 5010, {}, no_digit},
+    RealCase{"+", 5010, {}, bad_real}, RealCase{"-", 5010, {}, bad_real}, RealCase{"1e", 5010, {}, bad_real},
+    RealCase{"1e+", 5010, {}, bad_real}, RealCase{"1.2.3", 5010, {}, bad_real},
+    RealCase{".5*3", 5010, {}, bad_real}, RealCase{"e5", 5010, {}, bad_real},
+    RealCase{"abc", 5010, {}, bad_real}, RealCase{"1x", 5010, {}, bad_real},
+    RealCase{"+,5", 5010, {}, bad_real}, RealCase{"\xD0\xB4\xD0\xB0", 5010, {}, bad_real},
+    // A record with nothing in it: the line end, then the end of the record.
+    RealCase{"", -1, {}, end_of_file}, RealCase{"\t", -1, {}, end_of_file}};
+
 INSTANTIATE_TEST_SUITE_P(
     InternalRecord, RealItem,
-    testing::Values(
-        RealCase{"1.5", 0, 0x3FC00000, ""}, RealCase{"  1.5", 0, 0x3FC00000, ""},
-        RealCase{"1.5,3", 0, 0x3FC00000, ""}, RealCase{"1 5", 0, 0x3F800000, ""},
-        RealCase{"1;5", 0, 0x3F800000, ""}, RealCase{"1/5", 0, 0x3F800000, ""},
-        // Exponent forms.
-        RealCase{"1.5e3", 0, 0x44BB8000, ""}, RealCase{"1.5E+3", 0, 0x44BB8000, ""},
-        RealCase{"1.5+3", 0, 0x44BB8000, ""}, RealCase{"1.5d3", 0, 0x44BB8000, ""},
-        RealCase{"1.5q3", 0, 0x44BB8000, ""}, RealCase{"15+2", 0, 0x44BB8000, ""},
-        RealCase{"1.5-3", 0, 0x3AC49BA6, ""},
-        // Correct rounding, the edges of the range and signed zero.
-        RealCase{".5", 0, 0x3F000000, ""}, RealCase{"5.", 0, 0x40A00000, ""},
-        RealCase{"-0", 0, 0x80000000, ""}, RealCase{"0.1", 0, 0x3DCCCCCD, ""},
-        RealCase{"16777217", 0, 0x4B800000, ""}, RealCase{"123456789012", 0, 0x51E5F4C9, ""},
-        RealCase{"0.00001", 0, 0x3727C5AC, ""}, RealCase{"1e-5", 0, 0x3727C5AC, ""},
-        RealCase{"3.4028235e38", 0, 0x7F7FFFFF, ""}, RealCase{"3.4028236e38", 0, 0x7F800000, ""},
-        RealCase{"1e39", 0, 0x7F800000, ""}, RealCase{"-1e39", 0, 0xFF800000, ""},
-        RealCase{"1e-45", 0, 0x00000001, ""}, RealCase{"1e-46", 0, 0x00000000, ""},
-        RealCase{"-1e-46", 0, 0x80000000, ""}, RealCase{"1e999999999", 0, 0x7F800000, ""},
-        RealCase{".1e-99999999", 0, 0x00000000, ""},
-        // Infinities and NaNs.
-        RealCase{"inf", 0, 0x7F800000, ""}, RealCase{"INF", 0, 0x7F800000, ""},
-        RealCase{"Infinity", 0, 0x7F800000, ""}, RealCase{"+inf", 0, 0x7F800000, ""},
-        RealCase{"-inf", 0, 0xFF800000, ""}, RealCase{"-iNfInItY", 0, 0xFF800000, ""},
-        RealCase{"nan", 0, 0x7FC00000, ""}, RealCase{"NaN()", 0, 0x7FC00000, ""},
-        RealCase{"nan(x1)", 0, 0x7FC00000, ""}, RealCase{"-nan", 0, 0xFFC00000, ""},
-        RealCase{"infin", 5010, {}, bad_real}, RealCase{"infinite", 5010, {}, bad_real},
-        RealCase{"nan(", 5010, {}, bad_real}, RealCase{"nan(x y)", 5010, {}, bad_real},
-        RealCase{"nanx", 5010, {}, bad_real},
-        // Repeat counts and null values.
-        RealCase{"2*3.5", 0, 0x40600000, ""}, RealCase{"2*-3.5", 0, 0xC0600000, ""},
-        RealCase{"2*", 0, {}, ""}, RealCase{"/", 0, {}, ""}, RealCase{";", 0, {}, ""},
-        RealCase{",", 0, {}, ""}, RealCase{"0*3", 5010, {}, zero_repeat},
-        RealCase{"300000000*3", 5010, {}, repeat_overflow},
-        // Texts that are not numbers.
-        RealCase{".", 5010, {}, no_digit}, RealCase{"+.", 5010, {}, no_digit}, RealCase{".e5", 5010, {}, no_digit},
-        RealCase{"+", 5010, {}, bad_real}, RealCase{"-", 5010, {}, bad_real}, RealCase{"1e", 5010, {}, bad_real},
-        RealCase{"1e+", 5010, {}, bad_real}, RealCase{"1.2.3", 5010, {}, bad_real},
-        RealCase{".5*3", 5010, {}, bad_real}, RealCase{"e5", 5010, {}, bad_real},
-        RealCase{"abc", 5010, {}, bad_real}, RealCase{"1x", 5010, {}, bad_real},
-        RealCase{"+,5", 5010, {}, bad_real}, RealCase{"\xD0\xB4\xD0\xB0", 5010, {}, bad_real},
-        // A record with nothing in it: the line end, then the end of the record.
-        RealCase{"", -1, {}, end_of_file}, RealCase{"\t", -1, {}, end_of_file}));
+    testing::ValuesIn(real_item_cases));
 
 TEST_F(InputTest, InternalRecordNumbersAreGivenBack) {
   char buffer[12] = {'1', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -278,29 +282,31 @@ TEST_P(TextItem, StoredBytesStatusAndWhatIsLeft) {
 
 const std::string invalid_string = "Invalid string input in item 1";
 
+const TextCase text_item_cases[] = {
+    TextCase{"y\nNEXT\n", 0, "y  ", "", "NEXT"}, TextCase{"  y\nNEXT\n", 0, "y  ", "", "NEXT"},
+    TextCase{"y n\nNEXT\n", 0, "y  ", "", "NEXT"}, TextCase{"y,n\nNEXT\n", 0, "y  ", "", "NEXT"},
+    TextCase{"y/\nNEXT\n", 0, "y  ", "", "NEXT"}, TextCase{"'y'\nNEXT\n", 0, "y  ", "", "NEXT"},
+    TextCase{"\"y\"\nNEXT\n", 0, "y  ", "", "NEXT"}, TextCase{"yes\nNEXT\n", 0, "yes", "", "NEXT"},
+    TextCase{"yes please\nNEXT\n", 0, "yes", "", "NEXT"}, TextCase{"12\nNEXT\n", 0, "12 ", "", "NEXT"},
+    TextCase{"2*y\nNEXT\n", 0, "y  ", "", "NEXT"}, TextCase{"2*'a b'\nNEXT\n", 0, "a b", "", "NEXT"},
+    TextCase{"'it''s'\nNEXT\n", 0, "it'", "", "NEXT"}, TextCase{"''\nNEXT\n", 0, "   ", "", "NEXT"},
+    TextCase{"'a b'\nNEXT\n", 0, "a b", "", "NEXT"}, TextCase{"\"a'b\"\nNEXT\n", 0, "a'b", "", "NEXT"},
+    TextCase{"ab'c\nNEXT\n", 0, "ab'", "", "NEXT"}, TextCase{"y*\nNEXT\n", 0, "y* ", "", "NEXT"},
+    TextCase{"'y\n'\nNEXT\n", 0, "y  ", "", "NEXT"}, TextCase{"'a\r\nb'\nNEXT\n", 0, "ab ", "", "NEXT"},
+    TextCase{"\xD0\xB4\xD0\xB0\nNEXT\n", 0, "\xD0\xB4\xD0", "", "NEXT"},
+    TextCase{"\xD0\xBD\nNEXT\n", 0, "\xD0\xBD ", "", "NEXT"},
+    TextCase{"\n\n  y\nNEXT\n", 0, "y  ", "", "NEXT"},
+    TextCase{",\nNEXT\n", 0, {}, "", "NEXT"}, TextCase{"2*\nNEXT\n", 0, {}, "", "NEXT"},
+    TextCase{"'y'x\nNEXT\n", 5010, {}, invalid_string, ""},
+    TextCase{"0*y\nNEXT\n", 5010, {}, zero_repeat, "y"},
+    TextCase{"", -1, {}, end_of_file, after_end_marker},
+    TextCase{"\n\n", -1, {}, end_of_file, after_end_marker},
+    TextCase{"y", 0, "y  ", "", eof_marker}, TextCase{"'ab", 0, "ab ", "", eof_marker},
+    TextCase{"\n/", -1, {}, end_of_file, after_end_marker}};
+
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, TextItem,
-    testing::Values(
-        TextCase{"y\nNEXT\n", 0, "y  ", "", "NEXT"}, TextCase{"  y\nNEXT\n", 0, "y  ", "", "NEXT"},
-        TextCase{"y n\nNEXT\n", 0, "y  ", "", "NEXT"}, TextCase{"y,n\nNEXT\n", 0, "y  ", "", "NEXT"},
-        TextCase{"y/\nNEXT\n", 0, "y  ", "", "NEXT"}, TextCase{"'y'\nNEXT\n", 0, "y  ", "", "NEXT"},
-        TextCase{"\"y\"\nNEXT\n", 0, "y  ", "", "NEXT"}, TextCase{"yes\nNEXT\n", 0, "yes", "", "NEXT"},
-        TextCase{"yes please\nNEXT\n", 0, "yes", "", "NEXT"}, TextCase{"12\nNEXT\n", 0, "12 ", "", "NEXT"},
-        TextCase{"2*y\nNEXT\n", 0, "y  ", "", "NEXT"}, TextCase{"2*'a b'\nNEXT\n", 0, "a b", "", "NEXT"},
-        TextCase{"'it''s'\nNEXT\n", 0, "it'", "", "NEXT"}, TextCase{"''\nNEXT\n", 0, "   ", "", "NEXT"},
-        TextCase{"'a b'\nNEXT\n", 0, "a b", "", "NEXT"}, TextCase{"\"a'b\"\nNEXT\n", 0, "a'b", "", "NEXT"},
-        TextCase{"ab'c\nNEXT\n", 0, "ab'", "", "NEXT"}, TextCase{"y*\nNEXT\n", 0, "y* ", "", "NEXT"},
-        TextCase{"'y\n'\nNEXT\n", 0, "y  ", "", "NEXT"}, TextCase{"'a\r\nb'\nNEXT\n", 0, "ab ", "", "NEXT"},
-        TextCase{"\xD0\xB4\xD0\xB0\nNEXT\n", 0, "\xD0\xB4\xD0", "", "NEXT"},
-        TextCase{"\xD0\xBD\nNEXT\n", 0, "\xD0\xBD ", "", "NEXT"},
-        TextCase{"\n\n  y\nNEXT\n", 0, "y  ", "", "NEXT"},
-        TextCase{",\nNEXT\n", 0, {}, "", "NEXT"}, TextCase{"2*\nNEXT\n", 0, {}, "", "NEXT"},
-        TextCase{"'y'x\nNEXT\n", 5010, {}, invalid_string, ""},
-        TextCase{"0*y\nNEXT\n", 5010, {}, zero_repeat, "y"},
-        TextCase{"", -1, {}, end_of_file, after_end_marker},
-        TextCase{"\n\n", -1, {}, end_of_file, after_end_marker},
-        TextCase{"y", 0, "y  ", "", eof_marker}, TextCase{"'ab", 0, "ab ", "", eof_marker},
-        TextCase{"\n/", -1, {}, end_of_file, after_end_marker}));
+    testing::ValuesIn(text_item_cases));
 
 // ---- The text field read -----------------------------------------------------
 
@@ -331,25 +337,27 @@ TEST_P(TextField, TwelveBytesOfTheLine) {
 
 const std::string blanks12(12, ' ');
 
+const FieldCase text_field_cases[] = {
+    FieldCase{"\nNEXT\n", 0, blanks12, "NEXT"}, FieldCase{"3,5\nNEXT\n", 0, "3,5         ", "NEXT"},
+    FieldCase{"1234567890123\nNEXT\n", 0, "123456789012", "NEXT"},
+    FieldCase{"123456789012\nNEXT\n", 0, "123456789012", "NEXT"},
+    FieldCase{"12\r\nNEXT\n", 0, "12          ", "NEXT"},
+    // A CR alone ends the line; the byte after it stays for the next statement.
+    FieldCase{"12\rNEXT\n", 0, "12          ", "NEXT"},
+    FieldCase{"1234567890123\r\nNEXT\n", 0, "123456789012", "NEXT"},
+    // Bytes, not characters: six Cyrillic letters of seven, or half of one.
+    FieldCase{"абвгдеж\nNEXT\n", 0, "абвгде", "NEXT"},
+    FieldCase{"12345678901ж\nNEXT\n", 0, "12345678901\xD0", "NEXT"},
+    FieldCase{"\t 1,5 \nNEXT\n", 0, "\t 1,5       ", "NEXT"},
+    // The end of input.
+    FieldCase{"5", 0, "5           ", eof_marker}, FieldCase{"12345678901", 0, "12345678901 ", eof_marker},
+    FieldCase{"123456789012", 0, "123456789012", eof_marker},
+    FieldCase{"1234567890123456", 0, "123456789012", eof_marker},
+    FieldCase{"", -1, "############", after_end_marker}};
+
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, TextField,
-    testing::Values(
-        FieldCase{"\nNEXT\n", 0, blanks12, "NEXT"}, FieldCase{"3,5\nNEXT\n", 0, "3,5         ", "NEXT"},
-        FieldCase{"1234567890123\nNEXT\n", 0, "123456789012", "NEXT"},
-        FieldCase{"123456789012\nNEXT\n", 0, "123456789012", "NEXT"},
-        FieldCase{"12\r\nNEXT\n", 0, "12          ", "NEXT"},
-        // A CR alone ends the line; the byte after it stays for the next statement.
-        FieldCase{"12\rNEXT\n", 0, "12          ", "NEXT"},
-        FieldCase{"1234567890123\r\nNEXT\n", 0, "123456789012", "NEXT"},
-        // Bytes, not characters: six Cyrillic letters of seven, or half of one.
-        FieldCase{"абвгдеж\nNEXT\n", 0, "абвгде", "NEXT"},
-        FieldCase{"12345678901ж\nNEXT\n", 0, "12345678901\xD0", "NEXT"},
-        FieldCase{"\t 1,5 \nNEXT\n", 0, "\t 1,5       ", "NEXT"},
-        // The end of input.
-        FieldCase{"5", 0, "5           ", eof_marker}, FieldCase{"12345678901", 0, "12345678901 ", eof_marker},
-        FieldCase{"123456789012", 0, "123456789012", eof_marker},
-        FieldCase{"1234567890123456", 0, "123456789012", eof_marker},
-        FieldCase{"", -1, "############", after_end_marker}));
+    testing::ValuesIn(text_field_cases));
 
 TEST_F(InputTest, TextFieldWiderAndNarrowerThanTheVariable) {
   ConsoleRedirect console("abcdefgh\nxy\n");

@@ -61,27 +61,29 @@ TEST_P(RecordShape, BytesOfOneStatement) {
 const std::string title = "Программа эквивалентного преобр-я комплексного сопротивления";
 const std::string long_item = " 1. последовательное сопротивление в эквивалентное параллельное";
 
+const RecordCase record_shape_cases[] = {
+    RecordCase{"free_form_text", "", {text("abc")}, " abc\n"},
+    RecordCase{"free_form_leading_blank", "", {text(" abc")}, "  abc\n"},
+    RecordCase{"free_form_trailing_blanks_kept", "", {text("ab  ")}, " ab  \n"},
+    RecordCase{"free_form_empty_record", "", {}, "\n"},
+    RecordCase{"free_form_utf8_title", "", {text(title)}, " " + title + "\n"},
+    RecordCase{"free_form_118_bytes_one_line", "", {text(long_item)}, " " + long_item + "\n"},
+    RecordCase{"free_form_two_texts_no_separator", "", {text("ab"), text("cd")}, " abcd\n"},
+    RecordCase{"prompt", "(a, $)", {text(" Enter\t= ")}, " Enter\t= "},
+    RecordCase{"result", "(a, f15.3)", {text(" Z\t= "), real(8.333333f)}, " Z\t=           8.333\n"},
+    RecordCase{"result_with_j", "(a, f15.3, \"j\")", {text(" Z\t= "), real(6.25f)}, " Z\t=           6.250j\n"},
+    RecordCase{"negative_zero_keeps_sign", "(f15.3)", {real(-0.0f)}, "         -0.000\n"},
+    RecordCase{"width_right_aligns", "(a5)", {text("ab")}, "   ab\n"},
+    RecordCase{"width_cuts", "(a2)", {text("abcd")}, "ab\n"},
+    RecordCase{"literal_doubled_quotes", "('it''s', \"a\"\"b\")", {}, "it'sa\"b\n"},
+    RecordCase{"literal_after_last_value", "(a, ' end', $)", {text("x")}, "x end"},
+    RecordCase{"either_case_and_blanks", "( A , F 8 . 2 )", {text("v="), real(2.5f)}, "v=    2.50\n"},
+    RecordCase{"list_starts_again_after_record_end", "(a)", {text("x"), text("y")}, "x\ny\n"},
+    RecordCase{"fixed_without_decimals", "(f5.0)", {real(2.5f)}, "   2.\n"}};
+
 INSTANTIATE_TEST_SUITE_P(
     Statements, RecordShape,
-    testing::Values(
-        RecordCase{"free_form_text", "", {text("abc")}, " abc\n"},
-        RecordCase{"free_form_leading_blank", "", {text(" abc")}, "  abc\n"},
-        RecordCase{"free_form_trailing_blanks_kept", "", {text("ab  ")}, " ab  \n"},
-        RecordCase{"free_form_empty_record", "", {}, "\n"},
-        RecordCase{"free_form_utf8_title", "", {text(title)}, " " + title + "\n"},
-        RecordCase{"free_form_118_bytes_one_line", "", {text(long_item)}, " " + long_item + "\n"},
-        RecordCase{"free_form_two_texts_no_separator", "", {text("ab"), text("cd")}, " abcd\n"},
-        RecordCase{"prompt", "(a, $)", {text(" Enter\t= ")}, " Enter\t= "},
-        RecordCase{"result", "(a, f15.3)", {text(" Z\t= "), real(8.333333f)}, " Z\t=           8.333\n"},
-        RecordCase{"result_with_j", "(a, f15.3, \"j\")", {text(" Z\t= "), real(6.25f)}, " Z\t=           6.250j\n"},
-        RecordCase{"negative_zero_keeps_sign", "(f15.3)", {real(-0.0f)}, "         -0.000\n"},
-        RecordCase{"width_right_aligns", "(a5)", {text("ab")}, "   ab\n"},
-        RecordCase{"width_cuts", "(a2)", {text("abcd")}, "ab\n"},
-        RecordCase{"literal_doubled_quotes", "('it''s', \"a\"\"b\")", {}, "it'sa\"b\n"},
-        RecordCase{"literal_after_last_value", "(a, ' end', $)", {text("x")}, "x end"},
-        RecordCase{"either_case_and_blanks", "( A , F 8 . 2 )", {text("v="), real(2.5f)}, "v=    2.50\n"},
-        RecordCase{"list_starts_again_after_record_end", "(a)", {text("x"), text("y")}, "x\ny\n"},
-        RecordCase{"fixed_without_decimals", "(f5.0)", {real(2.5f)}, "   2.\n"}),
+    testing::ValuesIn(record_shape_cases),
     [](const testing::TestParamInfo<RecordCase>& info) { return info.param.name; });
 
 TEST(RecordShape, PromptLeavesTheLineOpenForTheNextRecord) {
@@ -111,14 +113,17 @@ TEST_P(WriteFailure, StoresTheStatusAndWritesNothing) {
   EXPECT_EQ(console.output(), "");
 }
 
+const FailureCase write_failure_cases[] = {
+    FailureCase{"bad_format", "(a", {text("x")}, 6, rt::iostat::format_error},
+    FailureCase{"text_for_fixed_item", "(f8.2)", {text("x")}, 6, rt::iostat::format_error},
+    FailureCase{"value_for_text_item", "(a)", {real(1.0f)}, 6, rt::iostat::format_error},
+    FailureCase{"value_without_value_items", "('x')", {text("y")}, 6, rt::iostat::format_error},
+    FailureCase{"unit_not_connected", "", {text("x")}, 7, rt::iostat::bad_unit},
+    FailureCase{"input_unit", "", {text("x")}, 5, rt::iostat::bad_unit}};
+
 INSTANTIATE_TEST_SUITE_P(
     Statements, WriteFailure,
-    testing::Values(FailureCase{"bad_format", "(a", {text("x")}, 6, rt::iostat::format_error},
-                    FailureCase{"text_for_fixed_item", "(f8.2)", {text("x")}, 6, rt::iostat::format_error},
-                    FailureCase{"value_for_text_item", "(a)", {real(1.0f)}, 6, rt::iostat::format_error},
-                    FailureCase{"value_without_value_items", "('x')", {text("y")}, 6, rt::iostat::format_error},
-                    FailureCase{"unit_not_connected", "", {text("x")}, 7, rt::iostat::bad_unit},
-                    FailureCase{"input_unit", "", {text("x")}, 5, rt::iostat::bad_unit}),
+    testing::ValuesIn(write_failure_cases),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 // ---- When bytes reach the descriptor ------------------------------------------

@@ -39,17 +39,21 @@ class RuntimeFunctionName : public testing::TestWithParam<NameCase> {};
 
 TEST_P(RuntimeFunctionName, IsLeftOutOfTraces) { EXPECT_EQ(rt::is_runtime_function(GetParam().name), GetParam().runtime); }
 
+const NameCase runtime_function_name_cases[] = {
+    NameCase{"_ZN2rt8st_writeERNS_14StatementBlockE", true},
+    NameCase{"_ZN2rt6detail20fatal_signal_handlerEi", true},
+    NameCase{"_ZNK2rt14DiagnosticLine5writeEv", true},
+    NameCase{"_ZZN2rt6detail4walkEvENKUlvE_clEv", true},  // a lambda inside the run time
+    NameCase{"_ZN2rt12_GLOBAL__N_120fatal_signal_handlerEi", true},  // internal linkage
+    NameCase{"__ZN2rt4exitEv", true}, NameCase{"_ZN2rt6detail9next_itemERNS_14StatementBlockE.part.0", true},
+    NameCase{"chislo", false}, NameCase{"chislointeger", false}, NameCase{"velmok", false},
+    NameCase{"main", false}, NameCase{"clear_screen", false}, NameCase{"__libc_start_main", false},
+    NameCase{"_ZN3rtx3fooEv", false}, NameCase{"_ZN2r13fooEv", false},
+    NameCase{"_ZNSt6vectorIiSaIiEE9push_backERKi", false}, NameCase{"rt", false}, NameCase{"", false}};
+
 INSTANTIATE_TEST_SUITE_P(
     Names, RuntimeFunctionName,
-    testing::Values(NameCase{"_ZN2rt8st_writeERNS_14StatementBlockE", true},
-                    NameCase{"_ZN2rt6detail20fatal_signal_handlerEi", true},
-                    NameCase{"_ZNK2rt14DiagnosticLine5writeEv", true},
-                    NameCase{"_ZZN2rt6detail4walkEvENKUlvE_clEv", true},  // a lambda inside the run time
-                    NameCase{"__ZN2rt4exitEv", true}, NameCase{"_ZN2rt6detail9next_itemERNS_14StatementBlockE.part.0", true},
-                    NameCase{"chislo", false}, NameCase{"chislointeger", false}, NameCase{"velmok", false},
-                    NameCase{"main", false}, NameCase{"clear_screen", false}, NameCase{"__libc_start_main", false},
-                    NameCase{"_ZN3rtx3fooEv", false}, NameCase{"_ZN2r13fooEv", false},
-                    NameCase{"_ZNSt6vectorIiSaIiEE9push_backERKi", false}, NameCase{"rt", false}, NameCase{"", false}),
+    testing::ValuesIn(runtime_function_name_cases),
     [](const testing::TestParamInfo<NameCase>& info) {
       std::string name = info.param.name;
       for (char& c : name)

@@ -1,0 +1,21 @@
+// How a statement fails: through its status variable, or through the error
+// termination of the run time, which names the statement and its unit.
+#pragma once
+
+#include <cstdint>
+
+#include "console/io.hpp"
+
+namespace rt {
+
+// Records the failure of a statement.  With a status variable the code is
+// stored there and the call returns; without one the process ends through
+// the error termination.  `message` null takes the standard text of the
+// code.  A statement keeps its first failure: later ones are dropped.
+void fail_statement(StatementBlock& io, std::int32_t code, const char* message);
+
+// The error termination for a statement that has failed: its locus, its
+// message and the stack trace on standard error, then exit status 2.
+[[noreturn]] void error_termination(const StatementBlock& io);
+
+}  // namespace rt
