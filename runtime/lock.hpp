@@ -7,6 +7,7 @@
 
 namespace rt {
 
+#ifdef _WIN32
 class Lock {
  public:
   void lock();
@@ -15,10 +16,12 @@ class Lock {
  private:
   void* word_ = nullptr;
 };
-
-#ifndef _WIN32
-inline void Lock::lock() {}
-inline void Lock::unlock() {}
+#else
+class Lock {
+ public:
+  void lock() {}
+  void unlock() {}
+};
 #endif
 
 // Holds a lock for the rest of a scope.
