@@ -33,6 +33,7 @@ TEST(DiagnosticLine, OneWriteOfAtMost511Bytes) {
 struct NameCase {
   const char* name;
   bool runtime;
+  friend void PrintTo(const NameCase& c, std::ostream* os) { *os << '"' << c.name << '"'; }
 };
 
 class RuntimeFunctionName : public testing::TestWithParam<NameCase> {};
