@@ -90,7 +90,7 @@ const EditItem* input_edit_item(StatementBlock& io) {
       return nullptr;
     }
     drop_rest_of_line(io);
-    if (t.failed) return nullptr;
+    if (detail::failed(io)) return nullptr;
     t.record_started = t.line_end_met = false;
     t.next_item = 0;
     restarted = true;
@@ -113,7 +113,7 @@ void formatted_text(StatementBlock& io, const EditItem& item, char* target, std:
 
 // The item transfer of an input statement: none after a failure, one more item.
 bool next_item(StatementBlock& io) {
-  if (io.transfer.failed) return false;
+  if (detail::failed(io)) return false;
   ++io.transfer.item;
   return true;
 }
@@ -121,7 +121,6 @@ bool next_item(StatementBlock& io) {
 }  // namespace
 
 void st_read(StatementBlock& io) {
-  detail::reset_statement(io);
   detail::Transfer& t = io.transfer;
   if (io.internal != nullptr) {
     io.unit = take_internal_unit_number();
@@ -169,7 +168,7 @@ void transfer_character(StatementBlock& io, char* target, std::size_t length) {
 
 void st_read_done(StatementBlock& io) {
   detail::Transfer& t = io.transfer;
-  if (!t.failed) {
+  if (!detail::failed(io)) {
     if (io.format != nullptr) drop_rest_of_line(io);
     else detail::end_list_read(io);
   }

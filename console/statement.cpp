@@ -4,12 +4,6 @@
 
 namespace rt::detail {
 
-void reset_statement(StatementBlock& io) {
-  io.outcome = Outcome::none;
-  io.message = nullptr;
-  io.transfer = Transfer{};
-}
-
 Unit* take_statement_unit(StatementBlock& io, Direction direction) {
   Unit* unit = take_unit(io.unit);
   if (unit != nullptr && unit->direction != direction) {

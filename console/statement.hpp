@@ -1,4 +1,4 @@
-// What the begin call of every statement does.
+// The unit of a statement, which its begin call takes.
 #pragma once
 
 #include "console/io.hpp"
@@ -6,8 +6,8 @@
 
 namespace rt::detail {
 
-// Starts the statement afresh: no outcome, no message, no transfer state.
-void reset_statement(StatementBlock& io);
+// Whether the statement has failed: its remaining item transfers do nothing.
+inline bool failed(const StatementBlock& io) { return io.outcome != Outcome::none; }
 
 // The statement's unit, locked for it until its end call.  A unit that is
 // not connected, or that goes the other way, fails the statement: null.
