@@ -83,21 +83,16 @@ std::size_t fixed_digits(char* out, std::size_t size, float magnitude, std::int3
     if (decimals == 0) out[length++] = '.';
     return length;
   }
-  // The digits of the scaled magnitude, at least decimals of them, hold the
-  // integer digits followed by the decimals.
-  char digits[20];
-  std::size_t count = 0;
-  if (scaled != 0) count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, scaled).ptr - digits);
-  auto fraction = static_cast<std::size_t>(decimals);
-  std::size_t integer = count > fraction ? count - fraction : 0;
-  std::size_t length = integer + 1 + fraction;
+  // The decimals and then the integer digits, from the right.
+  char text[24];  // 20 digits at most, or 11 decimals, and the point
+  char* end = text + sizeof text;
+  char* first = end;
+  for (std::int32_t i = 0; i < decimals; ++i, scaled /= 10) *--first = static_cast<char>('0' + scaled % 10);
+  *--first = '.';
+  for (; scaled != 0; scaled /= 10) *--first = static_cast<char>('0' + scaled % 10);
+  auto length = static_cast<std::size_t>(end - first);
   if (length > size) return 0;
-  std::memcpy(out, digits, integer);
-  out[integer] = '.';
-  // Zeros between the point and the digits of a magnitude below 1.
-  std::size_t zeros = fraction - (count - integer);
-  std::memset(out + integer + 1, '0', zeros);
-  std::memcpy(out + integer + 1 + zeros, digits + integer, count - integer);
+  std::memcpy(out, first, length);
   return length;
 }
 
