@@ -38,6 +38,11 @@ inline constexpr int no_character = -2;
 
 // What a statement keeps from its begin call to its end call.
 struct Transfer {
+  // Each field starts as given below, set on its own: a block made for every
+  // statement then costs a few stores, where clearing it whole took a
+  // string instruction each time.
+  Transfer() {}
+
   Unit* unit = nullptr;  // null for an internal record
   std::int32_t item = 0;  // input: the number of the item being read, which messages name
 

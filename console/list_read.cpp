@@ -17,19 +17,20 @@ namespace {
 
 constexpr int eoi = end_of_input;
 
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool is_separator(int c) { return is_blank(c) || c == '\n' || c == ',' || c == ';' || c == '/'; }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-bool is_quote(int c) { return c == '\'' || c == '"'; }
-bool is_sign(int c) { return c == '+' || c == '-'; }
-bool is_exponent_letter(int c) {
+// The scanner asks these for every character: they are inline.
+inline bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
+inline bool is_separator(int c) { return is_blank(c) || c == '\n' || c == ',' || c == ';' || c == '/'; }
+inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
+inline bool is_quote(int c) { return c == '\'' || c == '"'; }
+inline bool is_sign(int c) { return c == '+' || c == '-'; }
+inline bool is_exponent_letter(int c) {
   return c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q';
 }
-bool is_letter(int c, char upper) { return c == upper || c == upper - 'A' + 'a'; }
+inline bool is_letter(int c, char upper) { return c == upper || c == upper - 'A' + 'a'; }
 
 // The pushed-back character lives only as long as its statement: the
 // keyboard's is discarded when the next free-form read begins anyway.
-int fetch(Transfer& t) {
+inline int fetch(Transfer& t) {
   int c = t.pushed_back;
   if (c != no_character) t.pushed_back = no_character;
   else c = next_input_byte(t);
@@ -37,10 +38,10 @@ int fetch(Transfer& t) {
   return c;
 }
 
-void push_back(Transfer& t, int c) { t.pushed_back = c; }
+inline void push_back(Transfer& t, int c) { t.pushed_back = c; }
 
 // Returns the first character that is not a blank, left pushed back.
-int skip_blanks(Transfer& t) {
+inline int skip_blanks(Transfer& t) {
   int c;
   do c = fetch(t);
   while (is_blank(c));

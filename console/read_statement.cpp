@@ -1,6 +1,7 @@
 // Input statements: from the keyboard unit, free-form or through a format,
 // and free-form from an internal record made of a text variable.
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -111,6 +112,18 @@ void formatted_text(StatementBlock& io, const EditItem& item, char* target, std:
   if (field != local) std::free(field);
 }
 
+// The length of a text without its trailing blanks, which are looked at
+// eight at a time: the value field is mostly blanks.
+std::size_t without_trailing_blanks(const char* text, std::size_t length) {
+  constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
+  for (std::uint64_t word; length >= sizeof word; length -= sizeof word) {
+    std::memcpy(&word, text + length - sizeof word, sizeof word);
+    if (word != eight_blanks) break;
+  }
+  while (length > 0 && text[length - 1] == ' ') --length;
+  return length;
+}
+
 // The item transfer of an input statement: none after a failure, one more item.
 bool next_item(StatementBlock& io) {
   if (detail::failed(io)) return false;
@@ -124,10 +137,8 @@ void st_read(StatementBlock& io) {
   detail::Transfer& t = io.transfer;
   if (io.internal != nullptr) {
     io.unit = take_internal_unit_number();
-    std::size_t length = io.internal_length;
-    while (length > 0 && io.internal[length - 1] == ' ') --length;
     t.record = io.internal;
-    t.record_length = length;
+    t.record_length = without_trailing_blanks(io.internal, io.internal_length);
   } else {
     if (detail::take_statement_unit(io, Direction::read) == nullptr) return;
     if (t.unit->end_state == EndState::past_end && options.warning_mask != 0)

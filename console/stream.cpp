@@ -1,6 +1,5 @@
 #include "console/stream.hpp"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,19 +8,6 @@
 #include "runtime/settings.hpp"
 
 namespace rt {
-
-void stream_write(Stream& stream, const char* bytes, std::size_t count) {
-  if (stream.fd < 0) return;
-  while (count > 0) {
-    long written = platform::write_fd(stream.fd, bytes, count);
-    if (written <= 0) {
-      if (written < 0 && stream.write_error == 0) stream.write_error = errno != 0 ? errno : EIO;
-      return;
-    }
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-}
 
 void open_stream(Stream& stream, int fd) {
   stream = Stream{};

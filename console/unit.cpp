@@ -70,12 +70,6 @@ Unit* find_unit(std::int32_t number) {
   return nullptr;
 }
 
-Unit* take_unit(std::int32_t number) {
-  Unit* unit = find_unit(number);
-  if (unit != nullptr) unit->lock.lock();
-  return unit;
-}
-
 void prepare_standard_units() {
   static constexpr StandardUnit standard[] = {
       {settings::stdin_unit, 0, "stdin", Direction::read, EndState::not_at_end, 512},

@@ -46,7 +46,11 @@ struct Unit {
 Unit* find_unit(std::int32_t number);
 
 // The unit with this number, locked for a statement, or null.
-Unit* take_unit(std::int32_t number);
+inline Unit* take_unit(std::int32_t number) {
+  Unit* unit = find_unit(number);
+  if (unit != nullptr) unit->lock.lock();
+  return unit;
+}
 
 // Prepares units 5, 6 and 0, in this order, on descriptors 0, 1 and 2.
 void prepare_standard_units();
