@@ -27,7 +27,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -229,17 +228,19 @@ struct Timing {
 
 struct Figures {
   Timing long_session, one_pass, error;
-  std::optional<double> instructions_one_pass, instructions_long, instructions_error;
+  // Counted by callgrind: one value each, or none.
+  std::vector<double> instructions_one_pass, instructions_long, instructions_error;
 };
 
-// The instructions that callgrind counts for one run.
-std::optional<double> instructions(const std::string& program, const std::string& input, Workspace& work) {
+// The instructions that callgrind counts for one run: one value, or none
+// when valgrind says nothing.
+std::vector<double> instructions(const std::string& program, const std::string& input, Workspace& work) {
   std::string log = work.file("callgrind.log");
   run({VELMOK_VALGRIND, "--tool=callgrind", "--callgrind-out-file=/dev/null", "--log-file=" + log, program}, input);
   std::string text = read_file(log);
   std::size_t at = text.find("Collected : ");
-  if (at == std::string::npos) return std::nullopt;
-  return std::strtod(text.c_str() + at + 12, nullptr);
+  if (at == std::string::npos) return {};
+  return {std::strtod(text.c_str() + at + 12, nullptr)};
 }
 
 // ---- The report ----------------------------------------------------------------------
@@ -249,23 +250,31 @@ struct Column {
   const Figures* figures;
 };
 
-void print_row(const std::string& label, const std::vector<Column>& columns,
-               const std::function<std::optional<double>(const Figures&)>& value, double scale, const char* unit,
-               int decimals, bool ratio) {
-  std::optional<double> baseline = value(*columns[0].figures);
+// A figure of each run (callgrind's counts have one), or none.
+using Measure = std::function<std::vector<double>(const Figures&)>;
+
+// The median of each column's figures, and, when `ratio`, the median of the
+// ratios of each run to the minimal program's run of the same turn: the two
+// ran close together, under the same load of the machine.
+void print_row(const std::string& label, const std::vector<Column>& columns, const Measure& measure, double scale,
+               const char* unit, int decimals, bool ratio) {
+  std::vector<double> baseline = measure(*columns[0].figures);
   std::printf("%-36s", label.c_str());
   for (const auto& column : columns) {
-    std::optional<double> v = value(*column.figures);
-    if (!v) std::printf("%12s", "-");
-    else std::printf("%12.*f", decimals, *v * scale);
+    std::vector<double> values = measure(*column.figures);
+    if (values.empty()) std::printf("%12s", "-");
+    else std::printf("%12.*f", decimals, median(values) * scale);
   }
   std::printf("  %s\n", unit);
-  if (!ratio || !baseline || *baseline <= 0) return;
+  if (!ratio || baseline.empty()) return;
   std::printf("%-36s", "  ratio to minimal");
   for (const auto& column : columns) {
-    std::optional<double> v = value(*column.figures);
-    if (!v) std::printf("%12s", "-");
-    else std::printf("%12.2f", *v / *baseline);
+    std::vector<double> values = measure(*column.figures);
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < values.size() && i < baseline.size(); ++i)
+      if (baseline[i] > 0) ratios.push_back(values[i] / baseline[i]);
+    if (ratios.empty()) std::printf("%12s", "-");
+    else std::printf("%12.2f", median(ratios));
   }
   std::printf("\n");
 }
@@ -347,7 +356,8 @@ int main(int argc, char* argv[]) {
   for (const auto& program : all) columns.push_back({program.name, &figures[program.name]});
   std::printf("\nSession benchmark: each velmok against minimal_session, which makes the same write() and read()\n"
               "calls and nothing else; input from a regular file, output to /dev/null, the screen clearing made\n"
-              "free (system() does nothing).  %d passes, %d runs taking turns, medians.\n"
+              "free (system() does nothing).  %d passes, %d runs taking turns: medians, and medians of the\n"
+              "ratios of each run to the minimal program's run of the same turn.\n"
               "The C library's separate debug information (/usr/lib/debug): %s.\n",
               settings.passes, settings.runs, libc_debug_information_installed() ? "installed" : "not installed");
   if (settings.smoke) std::printf("--smoke: every step ran once and the programs agree; these figures mean nothing.\n");
@@ -356,44 +366,43 @@ int main(int argc, char* argv[]) {
   for (const auto& column : columns) std::printf("%12s", column.name.c_str());
   std::printf("\n");
 
-  const double passes_after_first = settings.passes - 1;
-  auto per_pass = [&](auto Timing::*times) {
-    return [=](const Figures& f) -> std::optional<double> {
-      return (median(f.long_session.*times) - median(f.one_pass.*times)) / passes_after_first;
+  // Each run's cost per pass: its long session less its one-pass session.
+  auto per_pass = [](auto Timing::*times, double passes) {
+    return [=](const Figures& f) {
+      std::vector<double> result;
+      const auto &long_runs = f.long_session.*times, &one_pass_runs = f.one_pass.*times;
+      for (std::size_t i = 0; i < long_runs.size() && i < one_pass_runs.size(); ++i)
+        result.push_back((long_runs[i] - one_pass_runs[i]) / (passes - 1));
+      return result;
     };
   };
-  print_row("own cost per pass, CPU time", columns, per_pass(&Timing::cpu), 1e6, "µs", 2, true);
-  print_row("own cost per pass, wall time", columns, per_pass(&Timing::wall), 1e6, "µs", 2, true);
-  print_row("start-up (one-pass session), CPU", columns,
-            [](const Figures& f) -> std::optional<double> { return median(f.one_pass.cpu); }, 1e3, "ms", 3, true);
-  print_row("start-up (one-pass session), wall", columns,
-            [](const Figures& f) -> std::optional<double> { return median(f.one_pass.wall); }, 1e3, "ms", 3, true);
-  auto error_time = [](auto Timing::*times) {
-    return [=](const Figures& f) -> std::optional<double> {
-      if ((f.error.*times).empty()) return std::nullopt;
-      return median(f.error.*times);
-    };
+  auto each = [](auto Timing::*times, Timing Figures::*timing) {
+    return [=](const Figures& f) { return f.*timing.*times; };
   };
-  print_row("error termination, whole run, wall", columns, error_time(&Timing::wall), 1e3, "ms", 3, false);
-  print_row("  of which the stack trace, wall", columns,
-            [](const Figures& f) -> std::optional<double> {
-              if (f.error.wall.empty()) return std::nullopt;
-              return median(f.error.wall) - median(f.one_pass.wall);
+  print_row("own cost per pass, CPU time", columns, per_pass(&Timing::cpu, settings.passes), 1e6, "µs", 2, true);
+  print_row("own cost per pass, wall time", columns, per_pass(&Timing::wall, settings.passes), 1e6, "µs", 2, true);
+  print_row("start-up (one-pass session), CPU", columns, each(&Timing::cpu, &Figures::one_pass), 1e3, "ms", 3, true);
+  print_row("start-up (one-pass session), wall", columns, each(&Timing::wall, &Figures::one_pass), 1e3, "ms", 3, true);
+  print_row("error termination, whole run, wall", columns, each(&Timing::wall, &Figures::error), 1e3, "ms", 3, false);
+  print_row("  less the one-pass session, wall", columns,
+            [](const Figures& f) {
+              std::vector<double> result;
+              for (std::size_t i = 0; i < f.error.wall.size() && i < f.one_pass.wall.size(); ++i)
+                result.push_back(f.error.wall[i] - f.one_pass.wall[i]);
+              return result;
             },
             1e3, "ms", 3, false);
 
   if (settings.callgrind) {
-    double callgrind_after_first = settings.callgrind_passes - 1;
     std::printf("\ncallgrind, instructions executed in user space (%d-pass and one-pass sessions):\n",
                 settings.callgrind_passes);
-    print_row("own instructions per pass", columns,
-              [&](const Figures& f) -> std::optional<double> {
-                if (!f.instructions_long || !f.instructions_one_pass) return std::nullopt;
-                return (*f.instructions_long - *f.instructions_one_pass) / callgrind_after_first;
-              },
-              1, "", 0, true);
-    print_row("start-up (one-pass session)", columns,
-              [](const Figures& f) { return f.instructions_one_pass; }, 1, "", 0, true);
+    auto callgrind_per_pass = [&](const Figures& f) {
+      if (f.instructions_long.empty() || f.instructions_one_pass.empty()) return std::vector<double>{};
+      return std::vector<double>{(f.instructions_long[0] - f.instructions_one_pass[0]) / (settings.callgrind_passes - 1)};
+    };
+    print_row("own instructions per pass", columns, callgrind_per_pass, 1, "", 0, true);
+    print_row("start-up (one-pass session)", columns, [](const Figures& f) { return f.instructions_one_pass; }, 1, "",
+              0, true);
     print_row("error termination, whole run", columns, [](const Figures& f) { return f.instructions_error; }, 1, "", 0,
               false);
   }
