@@ -1,4 +1,4 @@
-// The unit of a statement, which its begin call takes.
+// What the calls of a statement share: whether it has failed, and its unit.
 #pragma once
 
 #include "console/io.hpp"
