@@ -97,14 +97,15 @@ double now() {
 }
 
 // The environment of every measured program: the screen clearing made free,
-// and the sanitizers' run time told to accept a library loaded before it.
+// and the sanitizers' run time told to accept a library loaded before it
+// and to leave the leak check, which cannot run under strace, to the tests.
 std::vector<std::string> measured_environment() {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry)
     if (std::strncmp(*entry, "LD_PRELOAD=", 11) != 0 && std::strncmp(*entry, "ASAN_OPTIONS=", 13) != 0)
       result.emplace_back(*entry);
   result.emplace_back("LD_PRELOAD=" VELMOK_FREE_CLEARING_SHIM);
-  result.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0");
+  result.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
   return result;
 }
 
