@@ -1,13 +1,13 @@
 # velmok: `make run` builds and starts the program; `make check` installs
 # what is missing, builds both programs and runs every test; `make install`
 # installs velmok (PREFIX, DESTDIR); `make package` makes the Debian package
-# and the Windows zip in build/packages.
+# and the Windows zip in build/packages; `make bench` runs the benchmarks.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 export JOBS
 
-.PHONY: run check build install package fuzz exhaustive clean
+.PHONY: run check build install package fuzz exhaustive bench clean
 
 # Quiet: one line before each long step, the output of a step that fails,
 # and then the program, with this command's standard input.
@@ -78,6 +78,17 @@ exhaustive:
 	cmake --preset release -DVELMOK_TESTS=ON
 	cmake --build --preset release -j $(JOBS) --target exhaustive_proofs
 	build/release/tests/exhaustive/exhaustive_proofs $(SLICE)
+
+# The benchmarks, in their own optimised tree: the micro benchmarks of the
+# console layer beside the bare library calls, then the session benchmark of
+# velmok against a minimal C program.  BEFORE=path/to/velmok measures
+# another build of velmok beside this one.
+bench:
+	tools/install-deps bench
+	cmake --preset bench
+	cmake --build --preset bench -j $(JOBS)
+	build/bench/bench/console_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+	build/bench/bench/session_bench $(if $(BEFORE),before=$(BEFORE))
 
 clean:
 	rm -rf build

@@ -9,8 +9,6 @@ namespace rt {
 
 namespace {
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
 // Whether a number text too large or too small for binary32 is at least 1:
 // whether the decimal exponent of its first non-zero digit is 0 or more.
 bool magnitude_at_least_one(const char* text, const char* end) {
@@ -46,12 +44,8 @@ bool decimal_to_binary32(const char* text, std::size_t length, float& value) {
   bool negative = length > 0 && text[0] == '-';
   const char* start = length > 0 && (text[0] == '-' || text[0] == '+') ? text + 1 : text;
   // from_chars takes no plus sign; a minus sign is applied to the result so
-  // that -0 gives negative zero in every case.
-  const char* mantissa_end = start;
-  bool has_digit = false;
-  while (mantissa_end != end && *mantissa_end != 'e' && *mantissa_end != 'E') has_digit |= is_digit(*mantissa_end++);
-  if (!has_digit) return false;
-
+  // that -0 gives negative zero in every case.  A text without a digit
+  // before its exponent is refused by from_chars itself.
   float magnitude = 0.0f;
   auto [ptr, error] = std::from_chars(start, end, magnitude, std::chars_format::general);
   if (error == std::errc::result_out_of_range) {

@@ -1,6 +1,7 @@
 #include "console/failure.hpp"
 
 #include <cerrno>
+#include <cstdio>
 
 #include "console/unit.hpp"
 #include "runtime/errors.hpp"
@@ -8,15 +9,25 @@
 
 namespace rt {
 
+namespace {
+
+// The message that a failed statement made for itself: one that names its
+// item, or the system's text of an error.  One buffer serves all: a
+// statement keeps its first failure and runs to its end before the next
+// one begins, and its message is read at once, by the error termination
+// or by the caller that tests the status variable.
+char made_message[160];
+
+}  // namespace
+
 void fail_statement(StatementBlock& io, std::int32_t code, const char* message) {
   if (io.outcome == Outcome::error) return;
   int errnum = errno;
-  io.transfer.failed = true;
   if (io.iostat != nullptr) *io.iostat = code == iostat::os_error ? errnum : code;
   if (message == nullptr) {
     if (code == iostat::os_error) {
-      platform::error_text(errnum, io.transfer.message, sizeof io.transfer.message);
-      message = io.transfer.message;
+      platform::error_text(errnum, made_message, sizeof made_message);
+      message = made_message;
     } else if (code == iostat::end_of_file) {
       message = "End of file";
     } else {
@@ -29,6 +40,13 @@ void fail_statement(StatementBlock& io, std::int32_t code, const char* message) 
                                              : Outcome::error;
   if (io.iostat != nullptr) return;
   error_termination(io);
+}
+
+void fail_item(StatementBlock& io, std::int32_t code, const char* format) {
+  // The first failure stands, and so does its message.
+  if (io.outcome == Outcome::error) return;
+  std::snprintf(made_message, sizeof made_message, format, io.transfer.item);
+  fail_statement(io, code, made_message);
 }
 
 void error_termination(const StatementBlock& io) {

@@ -14,6 +14,11 @@ namespace rt {
 // code.  A statement keeps its first failure: later ones are dropped.
 void fail_statement(StatementBlock& io, std::int32_t code, const char* message);
 
+// The same with a message that names the item being read: `format` holds
+// %d for its number.  The message is made in one buffer for all
+// statements, and stays there until the next statement fails.
+void fail_item(StatementBlock& io, std::int32_t code, const char* format);
+
 // The error termination for a statement that has failed: its locus, its
 // message and the stack trace on standard error, then exit status 2.
 [[noreturn]] void error_termination(const StatementBlock& io);

@@ -88,6 +88,29 @@ struct FormatParser {
   }
 };
 
+// The exclusive-or of all the bytes of a text, taken eight, four, two and
+// one at a time.
+template <typename Word>
+void fold(std::uint64_t& key, const char*& text, std::size_t& length) {
+  for (; length >= sizeof(Word); text += sizeof(Word), length -= sizeof(Word)) {
+    Word word;
+    std::memcpy(&word, text, sizeof word);
+    key ^= word;
+  }
+}
+
+unsigned slot_key(const char* text, std::size_t length) {
+  std::uint64_t key = 0;
+  fold<std::uint64_t>(key, text, length);
+  fold<std::uint32_t>(key, text, length);
+  fold<std::uint16_t>(key, text, length);
+  fold<std::uint8_t>(key, text, length);
+  key ^= key >> 32;
+  key ^= key >> 16;
+  key ^= key >> 8;
+  return static_cast<unsigned>(key & 0xFF);
+}
+
 }  // namespace
 
 ParsedFormat* parse_format(const char* text, std::size_t length, const char** error) {
@@ -137,9 +160,7 @@ void free_format(ParsedFormat* format) {
 }
 
 ParsedFormat* cached_format(FormatCache& cache, const char* text, std::size_t length, const char** error) {
-  unsigned key = 0;
-  for (std::size_t i = 0; i < length; ++i) key ^= static_cast<unsigned char>(text[i]);
-  ParsedFormat*& slot = cache.slots[key % format_cache_slots];
+  ParsedFormat*& slot = cache.slots[slot_key(text, length) % format_cache_slots];
   if (slot != nullptr && slot->source_length == length && std::memcmp(slot->source, text, length) == 0) return slot;
   ParsedFormat* parsed = parse_format(text, length, error);
   if (parsed == nullptr) return nullptr;

@@ -38,8 +38,12 @@ inline constexpr int no_character = -2;
 
 // What a statement keeps from its begin call to its end call.
 struct Transfer {
+  // Each field starts as given below, set on its own: a block made for every
+  // statement then costs a few stores, where clearing it whole took a
+  // string instruction each time.
+  Transfer() {}
+
   Unit* unit = nullptr;  // null for an internal record
-  bool failed = false;
   std::int32_t item = 0;  // input: the number of the item being read, which messages name
 
   // Null for free-form editing.  An internal record's format is parsed for
@@ -60,14 +64,14 @@ struct Transfer {
   const char* record = nullptr;  // internal record: its bytes without trailing blanks
   std::size_t record_length = 0;
   std::size_t record_position = 0;  // record_length + 1 once its line end was delivered
-
-  char message[160] = {};  // a failure message made for this statement
 };
 
 }  // namespace detail
 
 // The fixed fields that a statement hands the console layer, and the
-// outcome that the statement records.
+// outcome that the statement records.  A block serves one statement: its
+// caller makes it afresh for each, and the begin call takes everything but
+// the fixed fields as this initialisation leaves it.
 struct StatementBlock {
   const char* file = nullptr;  // source file name shown by diagnostics, or null
   std::int32_t line = 0;       // source line shown by diagnostics

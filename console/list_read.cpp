@@ -1,7 +1,6 @@
 #include "console/list_read.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,23 +11,26 @@
 
 namespace rt::detail {
 
+namespace {
+
 // ---- Characters and sources ------------------------------------------------
 
 constexpr int eoi = end_of_input;
 
-bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
-bool is_separator(int c) { return is_blank(c) || c == '\n' || c == ',' || c == ';' || c == '/'; }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
-bool is_quote(int c) { return c == '\'' || c == '"'; }
-bool is_sign(int c) { return c == '+' || c == '-'; }
-bool is_exponent_letter(int c) {
+// The scanner asks these for every character: they are inline.
+inline bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
+inline bool is_separator(int c) { return is_blank(c) || c == '\n' || c == ',' || c == ';' || c == '/'; }
+inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
+inline bool is_quote(int c) { return c == '\'' || c == '"'; }
+inline bool is_sign(int c) { return c == '+' || c == '-'; }
+inline bool is_exponent_letter(int c) {
   return c == 'e' || c == 'E' || c == 'd' || c == 'D' || c == 'q' || c == 'Q';
 }
-bool is_letter(int c, char upper) { return c == upper || c == upper - 'A' + 'a'; }
+inline bool is_letter(int c, char upper) { return c == upper || c == upper - 'A' + 'a'; }
 
 // The pushed-back character lives only as long as its statement: the
 // keyboard's is discarded when the next free-form read begins anyway.
-int fetch(Transfer& t) {
+inline int fetch(Transfer& t) {
   int c = t.pushed_back;
   if (c != no_character) t.pushed_back = no_character;
   else c = next_input_byte(t);
@@ -36,10 +38,10 @@ int fetch(Transfer& t) {
   return c;
 }
 
-void push_back(Transfer& t, int c) { t.pushed_back = c; }
+inline void push_back(Transfer& t, int c) { t.pushed_back = c; }
 
 // Returns the first character that is not a blank, left pushed back.
-int skip_blanks(Transfer& t) {
+inline int skip_blanks(Transfer& t) {
   int c;
   do c = fetch(t);
   while (is_blank(c));
@@ -95,10 +97,10 @@ Scan fail(StatementBlock& io, std::int32_t code, const char* message) {
   return Scan::failed;
 }
 
-// A message that names the item, made in the statement's own buffer.
-const char* item_message(Transfer& t, const char* format) {
-  std::snprintf(t.message, sizeof t.message, format, t.item);
-  return t.message;
+// A value that the scan refuses, with a message that names the item.
+Scan refuse_item(StatementBlock& io, const char* format) {
+  fail_item(io, iostat::bad_value, format);
+  return Scan::failed;
 }
 
 Scan end_of_file(StatementBlock& io) {
@@ -115,7 +117,7 @@ Scan refuse(StatementBlock& io, int c, const char* message) {
   Transfer& t = io.transfer;
   if (c == eoi) return end_of_file(io);
   while (c != '\n' && c != eoi) c = fetch(t);
-  return fail(io, iostat::bad_value, item_message(t, message));
+  return refuse_item(io, message);
 }
 
 Scan null_value(Transfer& t, int c) {
@@ -132,8 +134,8 @@ Scan null_value(Transfer& t, int c) {
 // on, with a value text of its own.
 Scan after_repeat_count(StatementBlock& io, const LeadingNumber& count, int& c) {
   Transfer& t = io.transfer;
-  if (count.value() > 200'000'000) return fail(io, iostat::bad_value, item_message(t, "Repeat count overflow in item %d of list input"));
-  if (count.value() == 0) return fail(io, iostat::bad_value, item_message(t, "Zero repeat count in item %d of list input"));
+  if (count.value() > 200'000'000) return refuse_item(io, "Repeat count overflow in item %d of list input");
+  if (count.value() == 0) return refuse_item(io, "Zero repeat count in item %d of list input");
   c = fetch(t);
   if (c == eoi) return end_of_file(io);
   if (is_separator(c)) return null_value(t, c);
@@ -179,7 +181,7 @@ Scan convert_integer(StatementBlock& io, int c, bool negative, const LeadingNumb
   push_back(t, c);
   separator_step(t);
   const std::uint64_t limit = negative ? 2147483648u : 2147483647u;
-  if (magnitude.value() > limit) return fail(io, iostat::bad_value, item_message(t, "Integer overflow while reading item %d"));
+  if (magnitude.value() > limit) return refuse_item(io, "Integer overflow while reading item %d");
   std::int64_t signed_magnitude = static_cast<std::int64_t>(magnitude.value());
   value = static_cast<std::int32_t>(negative ? -signed_magnitude : signed_magnitude);
   return Scan::value;
@@ -411,7 +413,7 @@ Scan scan_real(StatementBlock& io, float& value) {
 Scan end_text(StatementBlock& io) {
   Transfer& t = io.transfer;
   int c = fetch(t);
-  if (!is_separator(c) && c != eoi) return fail(io, iostat::bad_value, item_message(t, "Invalid string input in item %d"));
+  if (!is_separator(c) && c != eoi) return refuse_item(io, "Invalid string input in item %d");
   push_back(t, c);
   separator_step(t);
   return Scan::value;
@@ -484,6 +486,8 @@ Scan scan_text(StatementBlock& io, TextValue& text) {
     }
   }
 }
+
+}  // namespace
 
 // ---- Statements --------------------------------------------------------------
 

@@ -1,6 +1,7 @@
 // Input statements: from the keyboard unit, free-form or through a format,
 // and free-form from an internal record made of a text variable.
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -90,7 +91,7 @@ const EditItem* input_edit_item(StatementBlock& io) {
       return nullptr;
     }
     drop_rest_of_line(io);
-    if (t.failed) return nullptr;
+    if (detail::failed(io)) return nullptr;
     t.record_started = t.line_end_met = false;
     t.next_item = 0;
     restarted = true;
@@ -111,9 +112,21 @@ void formatted_text(StatementBlock& io, const EditItem& item, char* target, std:
   if (field != local) std::free(field);
 }
 
+// The length of a text without its trailing blanks, which are looked at
+// eight at a time: the value field is mostly blanks.
+std::size_t without_trailing_blanks(const char* text, std::size_t length) {
+  constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
+  for (std::uint64_t word; length >= sizeof word; length -= sizeof word) {
+    std::memcpy(&word, text + length - sizeof word, sizeof word);
+    if (word != eight_blanks) break;
+  }
+  while (length > 0 && text[length - 1] == ' ') --length;
+  return length;
+}
+
 // The item transfer of an input statement: none after a failure, one more item.
 bool next_item(StatementBlock& io) {
-  if (io.transfer.failed) return false;
+  if (detail::failed(io)) return false;
   ++io.transfer.item;
   return true;
 }
@@ -121,14 +134,11 @@ bool next_item(StatementBlock& io) {
 }  // namespace
 
 void st_read(StatementBlock& io) {
-  detail::reset_statement(io);
   detail::Transfer& t = io.transfer;
   if (io.internal != nullptr) {
     io.unit = take_internal_unit_number();
-    std::size_t length = io.internal_length;
-    while (length > 0 && io.internal[length - 1] == ' ') --length;
     t.record = io.internal;
-    t.record_length = length;
+    t.record_length = without_trailing_blanks(io.internal, io.internal_length);
   } else {
     if (detail::take_statement_unit(io, Direction::read) == nullptr) return;
     if (t.unit->end_state == EndState::past_end && options.warning_mask != 0)
@@ -169,7 +179,7 @@ void transfer_character(StatementBlock& io, char* target, std::size_t length) {
 
 void st_read_done(StatementBlock& io) {
   detail::Transfer& t = io.transfer;
-  if (!t.failed) {
+  if (!detail::failed(io)) {
     if (io.format != nullptr) drop_rest_of_line(io);
     else detail::end_list_read(io);
   }

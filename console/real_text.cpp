@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 
 #include "console/decimal.hpp"
 
@@ -18,23 +19,14 @@ constexpr std::int64_t saturated_exponent = 1'000'000'000'000'000;
 // whatever they are.
 constexpr std::int64_t decisive_power = 100'000;
 
-}  // namespace
+// Every integer of up to 7 digits and every power of ten up to 10^10 is a
+// binary32 value exactly, so that the one rounding of a binary32 product
+// or quotient of the two is the nearest binary32 value of the number.
+constexpr std::size_t exact_digits = 7;
+constexpr float exact_powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+constexpr std::int64_t exact_power = std::size(exact_powers_of_ten) - 1;
 
-void RealText::add_digit(int digit) {
-  any_digit_ = true;
-  if (count_ == 0 && digit == '0') {
-    // A leading zero counts only by its place.
-    if (in_fraction_) --scale_;
-    return;
-  }
-  if (count_ < kept_digits) {
-    digits_[count_++] = static_cast<char>(digit);
-    if (in_fraction_) --scale_;
-    return;
-  }
-  if (!in_fraction_) ++scale_;
-  if (digit != '0') dropped_nonzero_ = true;
-}
+}  // namespace
 
 void RealText::add_exponent_digit(int digit) {
   exponent_ = std::min(exponent_ * 10 + (digit - '0'), saturated_exponent);
@@ -42,6 +34,17 @@ void RealText::add_exponent_digit(int digit) {
 
 bool RealText::convert(float& value) const {
   if (!any_digit_) return false;
+  std::int64_t power = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
+  // A short number, as typed values are, needs no text.
+  if (count_ <= exact_digits && power >= -exact_power && power <= exact_power) {
+    std::int32_t integer = 0;
+    for (std::size_t i = 0; i < count_; ++i) integer = integer * 10 + (digits_[i] - '0');
+    float magnitude = static_cast<float>(integer);
+    if (power >= 0) magnitude *= exact_powers_of_ten[power];
+    else magnitude /= exact_powers_of_ten[-power];
+    value = negative_ ? -magnitude : magnitude;
+    return true;
+  }
   // The sign, the kept digits (0 when every digit was 0), a 1 standing for
   // the dropped digits, then the exponent.
   char text[1 + kept_digits + 1 + 1 + 8];
@@ -50,7 +53,6 @@ bool RealText::convert(float& value) const {
   if (count_ == 0) text[length++] = '0';
   std::memcpy(text + length, digits_, count_);
   length += count_;
-  std::int64_t power = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
   if (dropped_nonzero_) {
     text[length++] = '1';
     --power;

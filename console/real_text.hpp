@@ -23,7 +23,22 @@ class RealText {
 
   void set_negative(bool negative) { negative_ = negative; }
   bool negative() const { return negative_; }
-  void add_digit(int digit);  // a digit of the mantissa, '0' to '9'
+  // A digit of the mantissa, '0' to '9'.
+  void add_digit(int digit) {
+    any_digit_ = true;
+    if (count_ == 0 && digit == '0') {
+      // A leading zero counts only by its place.
+      if (in_fraction_) --scale_;
+      return;
+    }
+    if (count_ < kept_digits) {
+      digits_[count_++] = static_cast<char>(digit);
+      if (in_fraction_) --scale_;
+      return;
+    }
+    if (!in_fraction_) ++scale_;
+    if (digit != '0') dropped_nonzero_ = true;
+  }
   void add_point() { in_fraction_ = true; }
   bool has_point() const { return in_fraction_; }
   void set_exponent_negative(bool negative) { exponent_negative_ = negative; }

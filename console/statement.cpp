@@ -4,22 +4,10 @@
 
 namespace rt::detail {
 
-void reset_statement(StatementBlock& io) {
-  io.outcome = Outcome::none;
-  io.message = nullptr;
-  io.transfer = Transfer{};
-}
-
-Unit* take_statement_unit(StatementBlock& io, Direction direction) {
-  Unit* unit = take_unit(io.unit);
-  if (unit != nullptr && unit->direction != direction) {
-    unit->lock.unlock();
-    unit = nullptr;
-  }
-  io.transfer.unit = unit;
-  if (unit == nullptr)
-    fail_statement(io, iostat::bad_unit, direction == Direction::read ? "Cannot read from this unit" : "Cannot write to this unit");
-  return unit;
+Unit* refuse_statement_unit(StatementBlock& io, Unit* unit, Direction direction) {
+  if (unit != nullptr) unit->lock.unlock();
+  fail_statement(io, iostat::bad_unit, direction == Direction::read ? "Cannot read from this unit" : "Cannot write to this unit");
+  return nullptr;
 }
 
 }  // namespace rt::detail

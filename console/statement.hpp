@@ -1,4 +1,4 @@
-// What the begin call of every statement does.
+// What the calls of a statement share: whether it has failed, and its unit.
 #pragma once
 
 #include "console/io.hpp"
@@ -6,11 +6,18 @@
 
 namespace rt::detail {
 
-// Starts the statement afresh: no outcome, no message, no transfer state.
-void reset_statement(StatementBlock& io);
+// Whether the statement has failed: its remaining item transfers do nothing.
+inline bool failed(const StatementBlock& io) { return io.outcome != Outcome::none; }
+
+// Fails a statement whose unit is not connected (null) or goes the other way.
+Unit* refuse_statement_unit(StatementBlock& io, Unit* unit, Direction direction);
 
 // The statement's unit, locked for it until its end call.  A unit that is
 // not connected, or that goes the other way, fails the statement: null.
-Unit* take_statement_unit(StatementBlock& io, Direction direction);
+inline Unit* take_statement_unit(StatementBlock& io, Direction direction) {
+  Unit* unit = take_unit(io.unit);
+  if (unit == nullptr || unit->direction != direction) return refuse_statement_unit(io, unit, direction);
+  return io.transfer.unit = unit;
+}
 
 }  // namespace rt::detail

@@ -1,6 +1,5 @@
 #include "console/stream.hpp"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -9,25 +8,6 @@
 #include "runtime/settings.hpp"
 
 namespace rt {
-
-namespace {
-
-// Writes every byte, one call after another.  A failed write drops the rest
-// and is only noted: the program goes on.
-void write_all(Stream& stream, const char* bytes, std::size_t count) {
-  if (stream.fd < 0) return;
-  while (count > 0) {
-    long written = platform::write_fd(stream.fd, bytes, count);
-    if (written <= 0) {
-      if (written < 0 && stream.write_error == 0) stream.write_error = errno != 0 ? errno : EIO;
-      return;
-    }
-    bytes += written;
-    count -= static_cast<std::size_t>(written);
-  }
-}
-
-}  // namespace
 
 void open_stream(Stream& stream, int fd) {
   stream = Stream{};
@@ -46,15 +26,11 @@ void open_stream(Stream& stream, int fd) {
   }
 }
 
-void stream_hand_over(Stream& stream, const char* bytes, std::size_t count, bool ends_record) {
-  if (stream.buffer == nullptr) {
-    write_all(stream, bytes, count);
-    return;
-  }
+void buffer_hand_over(Stream& stream, const char* bytes, std::size_t count, bool ends_record) {
   constexpr std::size_t size = settings::stream_buffer_size;
   if (count > size - stream.pending) stream_flush(stream);
   if (count > size / 2 && stream.pending == 0) {
-    write_all(stream, bytes, count);
+    stream_write(stream, bytes, count);
     return;
   }
   std::memcpy(stream.buffer + stream.pending, bytes, count);
@@ -64,7 +40,7 @@ void stream_hand_over(Stream& stream, const char* bytes, std::size_t count, bool
 
 void stream_flush(Stream& stream) {
   if (stream.pending == 0) return;
-  write_all(stream, stream.buffer, stream.pending);
+  stream_write(stream, stream.buffer, stream.pending);
   stream.pending = 0;
 }
 

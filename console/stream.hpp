@@ -3,7 +3,10 @@
 // every piece to its descriptor at once.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
+
+#include "runtime/platform.hpp"
 
 namespace rt {
 
@@ -20,9 +23,31 @@ struct Stream {
 // Builds the stream of a standard descriptor from its file type.
 void open_stream(Stream& stream, int fd);
 
+// Writes bytes to the descriptor, one call after another until all are
+// written.  A failed write drops the rest and is only noted: the program
+// goes on.  Every record of an unbuffered stream comes this way.
+inline void stream_write(Stream& stream, const char* bytes, std::size_t count) {
+  if (stream.fd < 0) return;
+  while (count > 0) {
+    long written = platform::write_fd(stream.fd, bytes, count);
+    if (written <= 0) {
+      if (written < 0 && stream.write_error == 0) stream.write_error = errno != 0 ? errno : EIO;
+      return;
+    }
+    bytes += written;
+    count -= static_cast<std::size_t>(written);
+  }
+}
+
+// Hands the bytes of a record or a prompt to a buffered stream.
+void buffer_hand_over(Stream& stream, const char* bytes, std::size_t count, bool ends_record);
+
 // Hands the bytes of a record or a prompt to the stream.  `ends_record` says
 // whether they finish a record, which lets a half-full buffer go out.
-void stream_hand_over(Stream& stream, const char* bytes, std::size_t count, bool ends_record);
+inline void stream_hand_over(Stream& stream, const char* bytes, std::size_t count, bool ends_record) {
+  if (stream.buffer == nullptr) return stream_write(stream, bytes, count);
+  buffer_hand_over(stream, bytes, count, ends_record);
+}
 
 // Writes out what a buffered stream holds.
 void stream_flush(Stream& stream);

@@ -16,6 +16,9 @@ namespace {
 
 Unit* unit_table = nullptr;
 Lock unit_table_lock;
+// The unit that the last look-up found: a statement mostly takes the unit
+// of the one before it.
+Unit* last_found = nullptr;
 
 // The internal unit numbers in use: in_use[i] stands for number -10 - i.
 bool* internal_in_use = nullptr;
@@ -61,15 +64,10 @@ void close_unit(Unit* unit) {
 
 Unit* find_unit(std::int32_t number) {
   LockGuard table(unit_table_lock);
+  if (last_found != nullptr && last_found->number == number) return last_found;
   for (Unit* unit = unit_table; unit != nullptr && unit->number <= number; unit = unit->next)
-    if (unit->number == number) return unit;
+    if (unit->number == number) return last_found = unit;
   return nullptr;
-}
-
-Unit* take_unit(std::int32_t number) {
-  Unit* unit = find_unit(number);
-  if (unit != nullptr) unit->lock.lock();
-  return unit;
 }
 
 void prepare_standard_units() {
@@ -101,6 +99,7 @@ void finish_output() {
 // the table's lock.
 void close_all_units() {
   LockGuard table(unit_table_lock);
+  last_found = nullptr;
   while (unit_table != nullptr) {
     Unit* unit = unit_table;
     unit_table = unit->next;
@@ -108,33 +107,27 @@ void close_all_units() {
   }
 }
 
-char* record_space(RecordBuffer& record, std::size_t count) {
-  if (count > record.capacity - record.fill) {
-    std::size_t needed = record.fill + count;
-    std::size_t capacity = (needed + record.step - 1) / record.step * record.step;
-    record.bytes = static_cast<char*>(xrealloc(record.bytes, capacity));
-    record.capacity = capacity;
-  }
+char* grow_record(RecordBuffer& record, std::size_t count) {
+  std::size_t needed = record.fill + count;
+  std::size_t capacity = (needed + record.step - 1) / record.step * record.step;
+  record.bytes = static_cast<char*>(xrealloc(record.bytes, capacity));
+  record.capacity = capacity;
   return record.bytes + record.fill;
 }
 
-int read_byte(Unit& unit) {
+int read_next_chunk(Unit& unit) {
   RecordBuffer& record = unit.record;
-  if (record.position == record.fill) {
-    constexpr std::size_t chunk = 80;
-    long count = stream_read(unit.stream, record.bytes, chunk);
-    if (count <= 0) {
-      unit.read_errno = count < 0 ? errno : 0;
-      record.position = record.fill = 0;
-      return end_of_input;
-    }
-    record.position = 0;
-    record.fill = static_cast<std::size_t>(count);
+  constexpr std::size_t chunk = 80;
+  long count = stream_read(unit.stream, record.bytes, chunk);
+  if (count <= 0) {
+    unit.read_errno = count < 0 ? errno : 0;
+    record.position = record.fill = 0;
+    return end_of_input;
   }
-  return static_cast<unsigned char>(record.bytes[record.position++]);
+  record.position = 1;
+  record.fill = static_cast<std::size_t>(count);
+  return static_cast<unsigned char>(record.bytes[0]);
 }
-
-void unread_byte(Unit& unit) { --unit.record.position; }
 
 std::int32_t take_internal_unit_number() {
   std::size_t i = 0;

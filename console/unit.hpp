@@ -46,7 +46,11 @@ struct Unit {
 Unit* find_unit(std::int32_t number);
 
 // The unit with this number, locked for a statement, or null.
-Unit* take_unit(std::int32_t number);
+inline Unit* take_unit(std::int32_t number) {
+  Unit* unit = find_unit(number);
+  if (unit != nullptr) unit->lock.lock();
+  return unit;
+}
 
 // Prepares units 5, 6 and 0, in this order, on descriptors 0, 1 and 2.
 void prepare_standard_units();
@@ -54,15 +58,26 @@ void prepare_standard_units();
 // Closes every unit: buffered output is written out, descriptors 0 to 2 stay open.
 void close_all_units();
 
-// Room for `count` more bytes after the fill mark.
-char* record_space(RecordBuffer& record, std::size_t count);
+// Room for `count` more bytes after the fill mark.  Every statement asks
+// for some, and the buffer seldom has to grow for them.
+char* grow_record(RecordBuffer& record, std::size_t count);
+inline char* record_space(RecordBuffer& record, std::size_t count) {
+  if (count > record.capacity - record.fill) return grow_record(record, count);
+  return record.bytes + record.fill;
+}
 
 // The next input byte of a unit (0 to 255), or end_of_input.  The
-// descriptor is read in chunks of up to 80 bytes.
+// descriptor is read in chunks of up to 80 bytes, when the bytes read
+// ahead have all been taken.
 inline constexpr int end_of_input = -1;
-int read_byte(Unit& unit);
+int read_next_chunk(Unit& unit);
+inline int read_byte(Unit& unit) {
+  RecordBuffer& record = unit.record;
+  if (record.position == record.fill) return read_next_chunk(unit);
+  return static_cast<unsigned char>(record.bytes[record.position++]);
+}
 // Gives back the byte that read_byte has just returned.
-void unread_byte(Unit& unit);
+inline void unread_byte(Unit& unit) { --unit.record.position; }
 
 // Internal records take unit numbers from -10 downwards, the highest free first.
 std::int32_t take_internal_unit_number();

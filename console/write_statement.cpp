@@ -38,8 +38,9 @@ void emit_padded_text(Unit& unit, const char* text, std::size_t length, std::int
   emit(unit, text, length);
 }
 
-// A literal's bytes, with each doubled quote written once.
-void emit_literal(Unit& unit, const EditItem& item) {
+// A literal's bytes, with each doubled quote written once.  Out of line:
+// the items between the values are few, and the loop over them stays short.
+[[gnu::noinline]] void emit_literal(Unit& unit, const EditItem& item) {
   for (std::size_t i = 0; i < item.length; ++i) {
     emit(unit, item.bytes + i, 1);
     if (item.bytes[i] == item.quote) ++i;
@@ -100,7 +101,6 @@ void free_form_item(Transfer& t, bool is_text) {
 }  // namespace
 
 void st_write(StatementBlock& io) {
-  detail::reset_statement(io);
   detail::Transfer& t = io.transfer;
   if (detail::take_statement_unit(io, Direction::write) == nullptr) return;
   t.unit->record.fill = 0;
@@ -113,7 +113,7 @@ void st_write(StatementBlock& io) {
 
 void transfer_character_write(StatementBlock& io, const char* text, std::size_t length) {
   detail::Transfer& t = io.transfer;
-  if (t.failed) return;
+  if (detail::failed(io)) return;
   if (t.format == nullptr) {
     free_form_item(t, true);
     emit(*t.unit, text, length);
@@ -129,7 +129,7 @@ void transfer_character_write(StatementBlock& io, const char* text, std::size_t 
 
 void transfer_real_write(StatementBlock& io, const float* value) {
   detail::Transfer& t = io.transfer;
-  if (t.failed) return;
+  if (detail::failed(io)) return;
   if (t.format == nullptr) return fail_statement(io, iostat::format_error, "Free-form output of a real is not supported");
   const EditItem* item = edit_item_for_value(io);
   if (item == nullptr) return;
@@ -144,7 +144,7 @@ void transfer_real_write(StatementBlock& io, const float* value) {
 void st_write_done(StatementBlock& io) {
   detail::Transfer& t = io.transfer;
   if (t.unit == nullptr) return;
-  if (t.failed) {
+  if (detail::failed(io)) {
     t.unit->record.fill = 0;
   } else {
     if (t.format != nullptr) next_value_item(t);

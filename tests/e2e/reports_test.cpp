@@ -282,32 +282,41 @@ TEST(FatalSignal, AFaultIsReportedFromTheFaultingFunction) {
 
 // Fails each allocation of the program's own code in turn, over a session
 // that reaches every allocation site of the dialogue: the report names the
-// failed step, and nothing crashes or hangs.
+// failed step, and nothing crashes or hangs.  The one allocation that the
+// program may survive is that of the C++ library linked into it, whose
+// reserve for exceptions does without memory by design: the run then goes
+// on as if nothing had happened.
 TEST(OutOfMemory, EveryAllocationSiteEndsThroughTheReport) {
 #ifdef VELMOK_SANITIZED
   GTEST_SKIP() << "the sanitizers' allocator takes the place of the fault-injecting one";
 #endif
   const std::string answer(400, 'y');  // grows the value text past its first 300 bytes
   const std::string input = "1\n3\n4\n" + answer + "\n";
-  ProgramRun normal = run(VELMOK_PROGRAM, input);
+  std::string count_file = testing_support::temporary_path();
+  RunSetup counting;
+  counting.environment = {"LD_PRELOAD=" VELMOK_FAIL_ALLOCATION_SHIM, "VELMOK_COUNT_ALLOCATIONS=" + count_file};
+  ProgramRun normal = run(VELMOK_PROGRAM, input, counting);
   ASSERT_EQ(normal.exit_code, 0);
+  int sites = std::atoi(testing_support::read_file(count_file).c_str());
+  std::remove(count_file.c_str());
+  EXPECT_GT(sites, 10);
 
   const std::set<std::string> steps = {"Memory allocation failed", "Allocating cleared memory failed",
                                        "Memory allocation failure in xrealloc",
                                        "Memory allocation failed in xmallocarray",
                                        "Memory allocation failed in fc_strdup"};
   std::set<std::string> seen;
-  int site = 1;
-  for (;; ++site) {
-    ASSERT_LT(site, 200) << "the session never completed";
+  int survived = 0;
+  for (int site = 1; site <= sites; ++site) {
     RunSetup setup;
     setup.environment = {"LD_PRELOAD=" VELMOK_FAIL_ALLOCATION_SHIM, "VELMOK_FAIL_ALLOCATION=" + std::to_string(site)};
     ProgramRun r = run(VELMOK_PROGRAM, input, setup);
     ASSERT_FALSE(r.timed_out) << "allocation " << site;
     ASSERT_TRUE(r.exited) << "allocation " << site << ": signal " << r.signal;
     if (r.exit_code == 0) {
-      EXPECT_EQ(r.out, normal.out);
-      break;
+      EXPECT_EQ(r.out, normal.out) << "allocation " << site;
+      ++survived;
+      continue;
     }
     ASSERT_EQ(r.exit_code, 1) << "allocation " << site << "\n" << r.err;
     std::vector<std::string> lines = lines_of(r.err);
@@ -324,7 +333,7 @@ TEST(OutOfMemory, EveryAllocationSiteEndsThroughTheReport) {
     EXPECT_EQ(normal.out.substr(0, r.out.size()), r.out) << "allocation " << site;
   }
   EXPECT_EQ(seen, steps);
-  EXPECT_GT(site, 10);
+  EXPECT_LE(survived, 1);
 }
 
 // The report's lines, at most one problem line of the trace, then its

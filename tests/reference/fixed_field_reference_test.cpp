@@ -148,7 +148,9 @@ TEST(FixedFieldReferenceTest, RandomValuesMatchExactReference) {
     int width;
     int decimals;
   };
-  const Shape shapes[] = {{15, 3}, {10, 0}, {8, 2}, {40, 20}, {60, 45}, {4, 3}, {2, 0}, {45, 0}, {25, 10}};
+  // Up to 11 decimals the field is worked out in 64-bit integers, beyond
+  // them by the general conversion: {30, 11} and {30, 12} stand on both sides.
+  const Shape shapes[] = {{15, 3}, {10, 0}, {8, 2}, {40, 20}, {60, 45}, {4, 3}, {2, 0}, {45, 0}, {25, 10}, {30, 11}, {30, 12}};
   const rt::FixedFieldStyle styles[] = {
       {.minus_on_zero = true, .plus_sign = false},
       {.minus_on_zero = false, .plus_sign = false},

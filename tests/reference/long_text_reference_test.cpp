@@ -3,13 +3,16 @@
 // digits, long runs of zeros before and after the point, halfway points
 // extended by many zeros and a last 1, and exponents far out of range, read
 // through the scanner from an internal record and compared with the exact
-// big-integer reference.
+// big-integer reference.  Short texts, which the scan converts with one
+// binary32 operation when their digits and power of ten allow, are checked
+// on both sides of those limits.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "console/real_text.hpp"
 #include "tests/reference/exact_decimal.hpp"
@@ -102,6 +105,30 @@ TEST(LongTextReferenceTest, LongDigitRunsAndExponentsOutOfRange) {
       zeros + "e999999999999999",                        // zero whatever the exponent
   };
   for (const std::string& text : texts) expect_reference_value(text);
+}
+
+// Up to 7 significant digits times a power of ten up to 10^10 (either way)
+// take one binary32 multiplication or division; 8 digits, or a larger
+// power, take the conversion of the whole text.  Both sides of each limit,
+// and ties between two binary32 values (16777217, 2^24 + 1).
+TEST(ShortTextReferenceTest, BothSidesOfTheOneOperationLimits) {
+  const std::vector<std::string> mantissas = {"1",        "3",       "7",        "9999999", "1234567", "0.1234567",
+                                              "1234.567", "8388609", "16777215", "16777217", "33554433", "99999999",
+                                              "0",        "000.00",  "12345678", ".0000001", "100000000"};
+  for (const std::string& mantissa : mantissas)
+    for (int power = -13; power <= 13; ++power) expect_reference_value(mantissa + "e" + std::to_string(power));
+}
+
+TEST(ShortTextReferenceTest, RandomShortTexts) {
+  std::mt19937_64 random(0x5807'7E57ull);
+  for (int i = 0; i < 4000; ++i) {
+    std::size_t length = 1 + random() % 9;
+    std::string digits;
+    for (std::size_t j = 0; j < length; ++j) digits.push_back(static_cast<char>('0' + random() % 10));
+    std::size_t point = random() % (length + 1);
+    long long power = static_cast<long long>(random() % 31) - 15;
+    expect_reference_value(digits.substr(0, point) + "." + digits.substr(point) + "e" + std::to_string(power));
+  }
 }
 
 TEST(LongTextReferenceTest, RandomLongTexts) {

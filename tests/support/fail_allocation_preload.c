@@ -8,7 +8,8 @@
  * mmap: VELMOK_FAIL_MMAP=n fails the n-th mmap call of the program's own
  * code and every later one, as memory that stays exhausted would, and
  * VELMOK_COUNT_MMAP=path writes the number of those calls to that file at
- * exit.  The program's children (the screen-clearing command) run without
+ * exit; VELMOK_COUNT_ALLOCATIONS=path writes the number of the program's
+ * allocations.  The program's children (the screen-clearing command) run without
  * any of it. */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -30,6 +31,7 @@ static long counted = 0;
 static long fail_mmap_from = -1;
 static long mmaps = 0;
 static char count_path[4096];
+static char allocations_path[4096];
 static uintptr_t code_begin = 0, code_end = 0;
 
 /* The first object reported is the program itself: note its code. */
@@ -56,19 +58,27 @@ __attribute__((constructor)) static void start(void) {
   fail_mmap_from = number_from("VELMOK_FAIL_MMAP");
   const char* path = getenv("VELMOK_COUNT_MMAP");
   if (path != NULL && strlen(path) < sizeof count_path) strcpy(count_path, path);
+  path = getenv("VELMOK_COUNT_ALLOCATIONS");
+  if (path != NULL && strlen(path) < sizeof allocations_path) strcpy(allocations_path, path);
   dl_iterate_phdr(note_program_code, NULL);
   unsetenv("LD_PRELOAD");
   unsetenv("VELMOK_FAIL_ALLOCATION");
   unsetenv("VELMOK_FAIL_MMAP");
   unsetenv("VELMOK_COUNT_MMAP");
+  unsetenv("VELMOK_COUNT_ALLOCATIONS");
+}
+
+static void write_count(const char* path, long count) {
+  if (path[0] == '\0') return;
+  FILE* file = fopen(path, "w");
+  if (file == NULL) return;
+  fprintf(file, "%ld\n", count);
+  fclose(file);
 }
 
 __attribute__((destructor)) static void finish(void) {
-  if (count_path[0] == '\0') return;
-  FILE* file = fopen(count_path, "w");
-  if (file == NULL) return;
-  fprintf(file, "%ld\n", mmaps);
-  fclose(file);
+  write_count(count_path, mmaps);
+  write_count(allocations_path, counted);
 }
 
 static int from_program(void* caller) {
