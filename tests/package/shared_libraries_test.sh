@@ -1,7 +1,8 @@
 #!/bin/sh
-# velmok carries the C++ library and GCC's support library in itself, so
-# that starting it does not wait for the dynamic loader to resolve their
-# symbols: the shared libraries that it needs are the C library's alone.
+# velmok carries the C++ library, GCC's support library and the two
+# rounding-mode functions of the maths library in itself, so that starting
+# it does not wait for the dynamic loader to map and resolve them: the
+# shared objects that it needs are the C library and the dynamic loader.
 #   shared_libraries_test.sh PROGRAM
 set -eu
 program=$1
@@ -11,7 +12,7 @@ needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 [ -n "$needed" ] || fail "readelf found no shared library that $program needs"
 for library in $needed; do
   case $library in
-    libc.so.* | libm.so.* | ld-linux-x86-64.so.*) ;;
+    libc.so.* | ld-linux-x86-64.so.*) ;;
     *) fail "velmok needs $library" ;;
   esac
 done
