@@ -33,6 +33,8 @@
 
 namespace {
 
+// `checked` is added to once per chunk of bit patterns, not per value, so
+// that the threads do not contend for its cache line.
 struct Proof {
   const char* name;
   std::atomic<std::uint64_t> checked{0};
@@ -66,19 +68,18 @@ void prove_field(std::uint32_t bits) {
   char field[15];
   rt::format_fixed(field, std::bit_cast<float>(bits), 15, 3, {.minus_on_zero = true, .plus_sign = false});
   std::string expected = expected_field(bits);
-  ++field_proof.checked;
   if (std::string_view(field, 15) != expected)
     difference(field_proof, bits, "'" + std::string(field, 15) + "', expected '" + expected + "'");
 }
 
-void prove_texts(std::uint32_t bits) {
-  if ((bits & 0x7F800000u) == 0x7F800000u) return;  // not finite
+// Both text proofs check every finite value: returns whether `bits` is one.
+bool prove_texts(std::uint32_t bits) {
+  if ((bits & 0x7F800000u) == 0x7F800000u) return false;
   float value = std::bit_cast<float>(bits);
   char text[32];
   std::size_t length = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
 
   float read = 0.0f;
-  ++round_trip_proof.checked;
   if (!rt::decimal_to_binary32(text, length, read) || std::bit_cast<std::uint32_t>(read) != bits)
     difference(round_trip_proof, bits, std::string(text, length) + " reads as " + std::to_string(read));
 
@@ -92,10 +93,10 @@ void prove_texts(std::uint32_t bits) {
   bool number = expected != 0x7FC00000u;
   testing_support::RealRead scanned = testing_support::read_real_from_record(std::string_view(buffer, sizeof buffer));
   bool ok = scanned.status == 0;
-  ++cut_text_proof.checked;
   if (number && !(ok && scanned.bits == (expected | (negative ? 0x80000000u : 0))))
     difference(cut_text_proof, bits, std::string(typed) + (ok ? " reads as another value" : " is refused"));
   if (!number && ok) difference(cut_text_proof, bits, std::string(typed) + " is no number, but it reads");
+  return true;
 }
 
 }  // namespace
@@ -125,10 +126,14 @@ int main(int argc, char* argv[]) {
     workers.emplace_back([&] {
       for (std::uint64_t from; (from = next.fetch_add(chunk)) < end;) {
         std::uint64_t to = from + chunk < end ? from + chunk : end;
+        std::uint64_t finite = 0;
         for (std::uint64_t pattern = from; pattern < to; ++pattern) {
           prove_field(static_cast<std::uint32_t>(pattern));
-          prove_texts(static_cast<std::uint32_t>(pattern));
+          finite += prove_texts(static_cast<std::uint32_t>(pattern));
         }
+        field_proof.checked += to - from;
+        round_trip_proof.checked += finite;
+        cut_text_proof.checked += finite;
       }
     });
   }
