@@ -22,20 +22,17 @@ float from_bits(std::uint32_t bits) {
 
 TEST(FastExactTest, FixedDigitsBelow1e15) {
   std::mt19937_64 random(0xF1ED'D161ull);
-  int checked = 0;
   for (int i = 0; i < 200000; ++i) {
-    // Magnitudes from 2^-150 to below 1e15, many near a rounding tie.
+    // Magnitudes from 0 to below 1e15 (pattern 0x58635FA9), many near a rounding tie.
     std::uint32_t bits = static_cast<std::uint32_t>(random() % 0x58635FA9u);
     if (i % 4 == 0) bits = 0x3A000000u + static_cast<std::uint32_t>(random() % 0x800000u);  // around 0.0005
     float magnitude = from_bits(bits);
-    if (!(magnitude < 1e15f)) continue;
+    ASSERT_LT(magnitude, 1e15f) << std::hex << bits;
     for (int decimals = 0; decimals <= 3; ++decimals) {
       ASSERT_EQ(reference::fast_fixed_digits(magnitude, decimals), reference::exact_fixed_digits(magnitude, decimals))
           << std::hex << bits << " decimals " << decimals;
-      ++checked;
     }
   }
-  EXPECT_GT(checked, 700000);
 }
 
 void expect_same(const std::string& text) {
