@@ -108,18 +108,6 @@ std::string random_digits(Random& random, std::size_t count) {
   return digits;
 }
 
-// digits - 1 (digits not all zeros); a leading zero may remain.
-std::string decrement(std::string digits) {
-  for (std::size_t i = digits.size(); i-- > 0;) {
-    if (digits[i] != '0') {
-      --digits[i];
-      break;
-    }
-    digits[i] = '9';
-  }
-  return digits;
-}
-
 // Checks the library on the unsigned text and on its signed forms.
 void check_signed(Mismatches& mismatches, Random& random, const std::string& text, std::uint32_t expected,
                   const char* what) {
@@ -218,7 +206,7 @@ TEST(DecimalReferenceTest, HalfwayPointsAndTheirNeighbours) {
     } texts[] = {
         {render(random, digits, exponent), even, "halfway"},
         {render(random, digits + "1", exponent - 1), high, "just above halfway"},
-        {render(random, decrement(digits) + "9", exponent - 1), low, "just below halfway"},
+        {render(random, reference::decrement_digits(digits) + "9", exponent - 1), low, "just below halfway"},
     };
     for (const auto& t : texts) {
       own.check_reference(t.text, reference::nearest_binary32_bits(t.text), t.expected, t.what);

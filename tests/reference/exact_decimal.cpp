@@ -128,19 +128,6 @@ Big shifted(Big value, std::size_t bits) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// Adds one unit in the last place to a string of decimal digits, growing it
-// by a leading 1 when every digit was 9.
-void increment_digits(std::string& digits) {
-  for (std::size_t i = digits.size(); i-- > 0;) {
-    if (digits[i] != '9') {
-      ++digits[i];
-      return;
-    }
-    digits[i] = '0';
-  }
-  digits.insert(digits.begin(), '1');
-}
-
 constexpr std::uint32_t kNotANumber = 0x7FC00000u;
 constexpr std::uint32_t kInfinity = 0x7F800000u;
 
@@ -174,6 +161,29 @@ ExactDecimal exact_decimal_of_binary32(std::uint32_t bits) {
   return exact_decimal(fraction | 0x800000u, static_cast<int>(biased) - 150);
 }
 
+std::string increment_digits(std::string digits) {
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '9') {
+      ++digits[i];
+      return digits;
+    }
+    digits[i] = '0';
+  }
+  digits.insert(digits.begin(), '1');
+  return digits;
+}
+
+std::string decrement_digits(std::string digits) {
+  for (std::size_t i = digits.size(); i-- > 0;) {
+    if (digits[i] != '0') {
+      --digits[i];
+      break;
+    }
+    digits[i] = '9';
+  }
+  return digits;
+}
+
 void halfway_above(std::uint32_t bits, std::string& digits, long long& exponent) {
   std::uint32_t biased = bits >> 23;
   std::uint64_t significand = bits & 0x7FFFFFu;
@@ -205,8 +215,7 @@ std::string round_to_decimals(const ExactDecimal& value, int decimals) {
   }
   if (round_up) {
     // Carry through the decimals into the integer part.
-    std::string all = integer + fraction;
-    increment_digits(all);
+    std::string all = increment_digits(integer + fraction);
     integer = all.substr(0, all.size() - kept);
     fraction = all.substr(all.size() - kept);
   }

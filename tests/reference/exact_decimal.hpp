@@ -27,6 +27,14 @@ ExactDecimal exact_decimal(std::uint64_t significand, int exponent);
 // give an empty `integer`.
 ExactDecimal exact_decimal_of_binary32(std::uint32_t bits);
 
+// A string of decimal digits plus one unit in the last place, grown by a
+// leading 1 when every digit was 9.
+std::string increment_digits(std::string digits);
+
+// A string of decimal digits, not all zeros, minus one unit in the last
+// place; the length stays, so a leading zero may remain.
+std::string decrement_digits(std::string digits);
+
 // The exact value halfway between the binary32 value with pattern `bits`
 // (finite, non-negative) and the next one up: its significant digits, and
 // the power of ten that scales them read as an integer.

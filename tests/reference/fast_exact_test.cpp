@@ -69,13 +69,7 @@ TEST(FastExactTest, TextsOnAndBesideRoundingEdges) {
       std::string cut = digits.substr(0, kept);
       long long power = exponent + static_cast<long long>(digits.size() - kept);
       expect_same(cut + "e" + std::to_string(power));
-      std::string above = cut;
-      std::size_t at = above.find_last_not_of('9');
-      if (at != std::string::npos) {
-        ++above[at];
-        for (std::size_t j = at + 1; j < above.size(); ++j) above[j] = '0';
-        expect_same(above + "e" + std::to_string(power));
-      }
+      expect_same(reference::increment_digits(cut) + "e" + std::to_string(power));
     }
   }
 }

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,14 +39,6 @@ std::string after_zeros(const std::string& digits, long long exponent, std::size
          std::to_string(exponent + static_cast<long long>(digits.size() + leading_zeros));
 }
 
-// digits - 1, for digits that are not all zeros.
-std::string decrement(std::string digits) {
-  std::size_t i = digits.find_last_not_of('0');
-  --digits[i];
-  for (++i; i < digits.size(); ++i) digits[i] = '9';
-  return digits;
-}
-
 TEST(LongTextReferenceTest, TheKeptDigitsCoverEveryHalfwayPoint) {
   // The longest halfway point: the largest odd significand times 2^-150.
   reference::ExactDecimal longest = reference::exact_decimal((std::uint64_t{1} << 25) - 1, -150);
@@ -72,7 +63,7 @@ TEST(LongTextReferenceTest, HalfwayPointsExtendedFarBeyondTheKeptDigits) {
     // below with a tail of nines; some with a long run of zeros in front.
     expect_reference_value(digits + many_zeros + "e" + std::to_string(exponent - static_cast<long long>(zeros)));
     expect_reference_value(digits + many_zeros + "1e" + std::to_string(exponent - static_cast<long long>(zeros) - 1));
-    expect_reference_value(decrement(digits) + std::string(zeros, '9') + "e" +
+    expect_reference_value(reference::decrement_digits(digits) + std::string(zeros, '9') + "e" +
                            std::to_string(exponent - static_cast<long long>(zeros)));
     expect_reference_value(after_zeros(digits + many_zeros + "1", exponent - static_cast<long long>(zeros) - 1,
                                        random() % 600));
