@@ -5,10 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "console/fixed_field.hpp"
 #include "tests/reference/exact_decimal.hpp"

@@ -9,7 +9,6 @@
 
 #include <backtrace.h>
 #include <fcntl.h>
-#include <stdio.h>
 
 #ifdef _WIN32
 #include <io.h>
