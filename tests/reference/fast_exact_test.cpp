@@ -4,8 +4,8 @@
 // hand the decision to the big integers.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
-#include <cstring>
 #include <random>
 #include <string>
 
@@ -14,19 +14,13 @@
 
 namespace {
 
-float from_bits(std::uint32_t bits) {
-  float value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
 TEST(FastExactTest, FixedDigitsBelow1e15) {
   std::mt19937_64 random(0xF1ED'D161ull);
   for (int i = 0; i < 200000; ++i) {
     // Magnitudes from 0 to below 1e15 (pattern 0x58635FA9), many near a rounding tie.
     std::uint32_t bits = static_cast<std::uint32_t>(random() % 0x58635FA9u);
     if (i % 4 == 0) bits = 0x3A000000u + static_cast<std::uint32_t>(random() % 0x800000u);  // around 0.0005
-    float magnitude = from_bits(bits);
+    float magnitude = std::bit_cast<float>(bits);
     ASSERT_LT(magnitude, 1e15f) << std::hex << bits;
     for (int decimals = 0; decimals <= 3; ++decimals) {
       ASSERT_EQ(reference::fast_fixed_digits(magnitude, decimals), reference::exact_fixed_digits(magnitude, decimals))
