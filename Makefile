@@ -74,7 +74,7 @@ fuzz:
 # The proofs over every binary32 value, on every core.  SLICE=k (0 to 63)
 # proves only the k-th 64th of the bit patterns.
 exhaustive:
-	tools/install-deps check
+	tools/install-deps exhaustive
 	cmake --preset release -DVELMOK_TESTS=ON
 	cmake --build --preset release -j $(JOBS) --target exhaustive_proofs
 	build/release/tests/exhaustive/exhaustive_proofs $(SLICE)
