@@ -14,7 +14,6 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The velmok developers <velmok@velmok.dev>")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # Whatever the program is linked with, dpkg-shlibdeps says what it needs.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
