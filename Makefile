@@ -55,12 +55,13 @@ package:
 # UndefinedBehaviorSanitizer, starting from the corpus in fuzz/corpus; what
 # it finds goes to build/fuzz/corpus, a failing input to build/fuzz/artifacts.
 FUZZ_SECONDS ?= 120
-FUZZ_TARGETS = console_reads decimal format
+# Every fuzz/<name>_fuzzer.cpp is a fuzzer, as fuzz/CMakeLists.txt finds them.
+FUZZ_TARGETS = $(patsubst fuzz/%_fuzzer.cpp,%,$(wildcard fuzz/*_fuzzer.cpp))
 
 fuzz:
 	tools/install-deps fuzz
 	cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target $(FUZZ_TARGETS:%=%_fuzzer)
 	@for target in $(FUZZ_TARGETS); do \
 	  mkdir -p build/fuzz/corpus/$$target build/fuzz/artifacts; \
 	  echo "$$target: $(FUZZ_SECONDS) s"; \
@@ -74,7 +75,7 @@ fuzz:
 # The proofs over every binary32 value, on every core.  SLICE=k (0 to 63)
 # proves only the k-th 64th of the bit patterns.
 exhaustive:
-	tools/install-deps check
+	tools/install-deps exhaustive
 	cmake --preset release -DVELMOK_TESTS=ON
 	cmake --build --preset release -j $(JOBS) --target exhaustive_proofs
 	build/release/tests/exhaustive/exhaustive_proofs $(SLICE)

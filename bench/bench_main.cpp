@@ -30,12 +30,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
       if (run.error_occurred) continue;
+      // With repetitions, the median arrives after the runs of its
+      // benchmark and takes their place.
       bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      std::string name = run.run_name.str();
-      if (median || (run.run_type == Run::RT_Iteration && !medians_.count(name))) {
-        nanoseconds_[name] = run.GetAdjustedCPUTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                             benchmark::GetTimeUnitMultiplier(run.time_unit);
-        if (median) medians_[name] = true;
+      if (median || run.run_type == Run::RT_Iteration) {
+        nanoseconds_[run.run_name.str()] = run.GetAdjustedCPUTime() *
+                                           benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                                           benchmark::GetTimeUnitMultiplier(run.time_unit);
       }
     }
   }
@@ -57,7 +58,6 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
  private:
   std::map<std::string, double> nanoseconds_;
-  std::map<std::string, bool> medians_;
 };
 
 }  // namespace

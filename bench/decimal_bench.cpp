@@ -13,6 +13,10 @@
 
 namespace {
 
+constexpr const char* text_name = "decimal/decimal_to_binary32";
+constexpr const char* scanned_name = "decimal/scanned digits to binary32";
+constexpr const char* from_chars_name = "decimal/std::from_chars";
+
 void decimal_text(benchmark::State& state) {
   bench::Cycle texts(bench::typed_values());
   float value = 0;
@@ -22,7 +26,7 @@ void decimal_text(benchmark::State& state) {
     benchmark::DoNotOptimize(value);
   }
 }
-BENCHMARK(decimal_text)->Name("decimal/decimal_to_binary32");
+BENCHMARK(decimal_text)->Name(text_name);
 
 // The parts of a number text as the real item scan hands them over.
 rt::detail::RealText scanned(const std::string& text) {
@@ -47,7 +51,7 @@ void decimal_scanned(benchmark::State& state) {
     benchmark::DoNotOptimize(value);
   }
 }
-BENCHMARK(decimal_scanned)->Name("decimal/scanned digits to binary32");
+BENCHMARK(decimal_scanned)->Name(scanned_name);
 
 void decimal_from_chars(benchmark::State& state) {
   bench::Cycle texts(bench::typed_values());
@@ -59,10 +63,9 @@ void decimal_from_chars(benchmark::State& state) {
     benchmark::DoNotOptimize(value);
   }
 }
-BENCHMARK(decimal_from_chars)->Name("decimal/std::from_chars");
+BENCHMARK(decimal_from_chars)->Name(from_chars_name);
 
-[[maybe_unused]] const bool compared_text = bench::compare("decimal/decimal_to_binary32", {"decimal/std::from_chars"});
-[[maybe_unused]] const bool compared_scanned =
-    bench::compare("decimal/scanned digits to binary32", {"decimal/std::from_chars"});
+[[maybe_unused]] const bool compared_text = bench::compare(text_name, {from_chars_name});
+[[maybe_unused]] const bool compared_scanned = bench::compare(scanned_name, {from_chars_name});
 
 }  // namespace

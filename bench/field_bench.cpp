@@ -3,14 +3,15 @@
 // value widened to double) and snprintf "%.3f".
 #include <benchmark/benchmark.h>
 
-#include <charconv>
-#include <cstdio>
-
 #include "bench/comparisons.hpp"
 #include "bench/values.hpp"
 #include "console/fixed_field.hpp"
 
 namespace {
+
+constexpr const char* format_fixed_name = "field/format_fixed f15.3";
+constexpr const char* to_chars_name = "field/std::to_chars fixed 3";
+constexpr const char* snprintf_name = "field/snprintf %.3f";
 
 void field_format_fixed(benchmark::State& state) {
   bench::Cycle values(bench::field_values());
@@ -20,31 +21,20 @@ void field_format_fixed(benchmark::State& state) {
     benchmark::DoNotOptimize(field);
   }
 }
-BENCHMARK(field_format_fixed)->Name("field/format_fixed f15.3");
+BENCHMARK(field_format_fixed)->Name(format_fixed_name);
 
-void field_to_chars(benchmark::State& state) {
+template <bench::LibraryConversion convert>
+void field_library(benchmark::State& state) {
   bench::Cycle values(bench::field_values());
   char text[64];
   for (auto _ : state) {
-    auto result = std::to_chars(text, text + sizeof text, static_cast<double>(values.next()), std::chars_format::fixed, 3);
-    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(convert(text, values.next()));
     benchmark::DoNotOptimize(text);
   }
 }
-BENCHMARK(field_to_chars)->Name("field/std::to_chars fixed 3");
+BENCHMARK(field_library<bench::to_chars_fixed_3>)->Name(to_chars_name);
+BENCHMARK(field_library<bench::snprintf_fixed_3>)->Name(snprintf_name);
 
-void field_snprintf(benchmark::State& state) {
-  bench::Cycle values(bench::field_values());
-  char text[64];
-  for (auto _ : state) {
-    int length = std::snprintf(text, sizeof text, "%.3f", static_cast<double>(values.next()));
-    benchmark::DoNotOptimize(length);
-    benchmark::DoNotOptimize(text);
-  }
-}
-BENCHMARK(field_snprintf)->Name("field/snprintf %.3f");
-
-[[maybe_unused]] const bool compared =
-    bench::compare("field/format_fixed f15.3", {"field/std::to_chars fixed 3", "field/snprintf %.3f"});
+[[maybe_unused]] const bool compared = bench::compare(format_fixed_name, {to_chars_name, snprintf_name});
 
 }  // namespace

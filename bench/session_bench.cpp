@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/files.hpp"
+
 extern char** environ;
 
 namespace {
@@ -52,13 +54,6 @@ struct Settings {
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "session_bench: %s\n", message.c_str());
   std::exit(1);
-}
-
-std::string read_file(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream all;
-  all << file.rdbuf();
-  return all.str();
 }
 
 void write_file(const std::string& path, const std::string& bytes) {
@@ -177,7 +172,7 @@ std::vector<std::string> console_calls(const std::string& program, const std::st
   Run r = run({VELMOK_STRACE, "-qq", "-s", "0", "-e", "trace=read,write", "-o", trace, program}, input);
   if (!exited_with(r, 0)) fail(program + " under strace did not end with status 0");
   std::vector<std::string> calls;
-  std::istringstream lines(read_file(trace));
+  std::istringstream lines(testing_support::read_file(trace));
   for (std::string line; std::getline(lines, line);) {
     // read(0, ""..., 80) = 57
     bool console = line.rfind("read(0,", 0) == 0 || line.rfind("write(1,", 0) == 0 || line.rfind("write(2,", 0) == 0;
@@ -192,14 +187,14 @@ std::vector<std::string> console_calls(const std::string& program, const std::st
 void check_programs(const Settings& settings, Workspace& work, const std::string& input) {
   std::string expected_output = work.file("minimal.out");
   if (!exited_with(run({VELMOK_MINIMAL_SESSION}, input, expected_output), 0)) fail("minimal_session failed");
-  std::string expected = read_file(expected_output);
+  std::string expected = testing_support::read_file(expected_output);
   bool strace = access(VELMOK_STRACE, X_OK) == 0;
   std::vector<std::string> expected_calls;
   if (strace) expected_calls = console_calls(VELMOK_MINIMAL_SESSION, input, work);
   for (const auto& program : settings.programs) {
     std::string output = work.file(program.name + ".out");
     if (!exited_with(run({program.path}, input, output), 0)) fail(program.name + " did not end its session with status 0");
-    if (read_file(output) != expected) fail(program.name + " and minimal_session do not write the same bytes");
+    if (testing_support::read_file(output) != expected) fail(program.name + " and minimal_session do not write the same bytes");
     if (strace && console_calls(program.path, input, work) != expected_calls)
       fail(program.name + " and minimal_session do not make the same read() and write() calls");
   }
@@ -210,7 +205,7 @@ void check_programs(const Settings& settings, Workspace& work, const std::string
 void check_error_termination(const Program& program, Workspace& work, const std::string& input) {
   std::string error = work.file(program.name + ".err");
   Run r = run({program.path}, input, "/dev/null", error);
-  std::string report = read_file(error);
+  std::string report = testing_support::read_file(error);
   if (!exited_with(r, 2) || report.rfind("At line 16 of file velmok\n", 0) != 0)
     fail(program.name + " did not end with the error termination of line 16:\n" + report);
   if (report.find(" in main\n") == std::string::npos)
@@ -238,7 +233,7 @@ struct Figures {
 std::vector<double> instructions(const std::string& program, const std::string& input, Workspace& work) {
   std::string log = work.file("callgrind.log");
   run({VELMOK_VALGRIND, "--tool=callgrind", "--callgrind-out-file=/dev/null", "--log-file=" + log, program}, input);
-  std::string text = read_file(log);
+  std::string text = testing_support::read_file(log);
   std::size_t at = text.find("Collected : ");
   if (at == std::string::npos) return {};
   return {std::strtod(text.c_str() + at + 12, nullptr)};
@@ -298,9 +293,14 @@ Settings parse(int argc, char* argv[]) {
     else if (word == "--runs") number(settings.runs);
     else if (word == "--callgrind-passes") number(settings.callgrind_passes);
     else if (word == "--no-callgrind") settings.callgrind = false;
-    else if (auto equals = word.find('='); equals != std::string::npos && equals > 0)
-      settings.programs.push_back({word.substr(0, equals), word.substr(equals + 1)});
-    else fail("unknown argument " + word);
+    else if (auto equals = word.find('='); equals != std::string::npos && equals > 0) {
+      // The figures are kept by name: a second program of a name would mix its figures with the first's.
+      std::string name = word.substr(0, equals);
+      bool taken = name == "minimal" || std::any_of(settings.programs.begin(), settings.programs.end(),
+                                                    [&](const Program& program) { return program.name == name; });
+      if (taken) fail("the name " + name + " is taken: give each program another");
+      settings.programs.push_back({name, word.substr(equals + 1)});
+    } else fail("unknown argument " + word);
   }
   if (settings.smoke) {
     settings.passes = settings.callgrind_passes = 3;

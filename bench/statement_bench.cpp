@@ -23,6 +23,12 @@
 
 namespace {
 
+constexpr const char* read_statement_name = "read/free-form statement, 12-byte field";
+constexpr const char* read_from_chars_name = "read/trim + std::from_chars";
+constexpr const char* record_statement_name = "record/result record (a, f15.3)";
+constexpr const char* record_to_chars_name = "record/std::to_chars + write";
+constexpr const char* record_snprintf_name = "record/snprintf + write";
+
 // The typed values in their 12-byte fields, padded with blanks.
 std::vector<std::string> fields() {
   std::vector<std::string> result;
@@ -43,7 +49,7 @@ void read_statement(benchmark::State& state) {
     benchmark::DoNotOptimize(value);
   }
 }
-BENCHMARK(read_statement)->Name("read/free-form statement, 12-byte field");
+BENCHMARK(read_statement)->Name(read_statement_name);
 
 void read_trim_from_chars(benchmark::State& state) {
   std::vector<std::string> all = fields();
@@ -58,7 +64,7 @@ void read_trim_from_chars(benchmark::State& state) {
     benchmark::DoNotOptimize(value);
   }
 }
-BENCHMARK(read_trim_from_chars)->Name("read/trim + std::from_chars");
+BENCHMARK(read_trim_from_chars)->Name(read_from_chars_name);
 
 // Standard output on /dev/null for the life of the object, with the
 // standard units prepared anew for it, as the run-time initialisation
@@ -104,7 +110,7 @@ void record_statement(benchmark::State& state) {
     rt::st_write_done(io);
   }
 }
-BENCHMARK(record_statement)->Name("record/result record (a, f15.3)");
+BENCHMARK(record_statement)->Name(record_statement_name);
 
 // The record's bytes, with the value right-aligned in 15 bytes, in one write.
 void write_record(const char* text, std::size_t length) {
@@ -117,31 +123,18 @@ void write_record(const char* text, std::size_t length) {
   benchmark::DoNotOptimize(write(1, record, at + 16));
 }
 
-void record_to_chars_write(benchmark::State& state) {
+template <bench::LibraryConversion convert>
+void record_library_write(benchmark::State& state) {
   bench::Cycle values(bench::field_values());
   DisplayOnNull display;
   char text[64];
-  for (auto _ : state) {
-    auto result = std::to_chars(text, text + sizeof text, static_cast<double>(values.next()), std::chars_format::fixed, 3);
-    write_record(text, static_cast<std::size_t>(result.ptr - text));
-  }
+  for (auto _ : state) write_record(text, convert(text, values.next()));
 }
-BENCHMARK(record_to_chars_write)->Name("record/std::to_chars + write");
+BENCHMARK(record_library_write<bench::to_chars_fixed_3>)->Name(record_to_chars_name);
+BENCHMARK(record_library_write<bench::snprintf_fixed_3>)->Name(record_snprintf_name);
 
-void record_snprintf_write(benchmark::State& state) {
-  bench::Cycle values(bench::field_values());
-  DisplayOnNull display;
-  char text[64];
-  for (auto _ : state) {
-    int length = std::snprintf(text, sizeof text, "%.3f", static_cast<double>(values.next()));
-    write_record(text, static_cast<std::size_t>(length));
-  }
-}
-BENCHMARK(record_snprintf_write)->Name("record/snprintf + write");
-
-[[maybe_unused]] const bool compared_read =
-    bench::compare("read/free-form statement, 12-byte field", {"read/trim + std::from_chars"});
-[[maybe_unused]] const bool compared_record = bench::compare(
-    "record/result record (a, f15.3)", {"record/std::to_chars + write", "record/snprintf + write"});
+[[maybe_unused]] const bool compared_read = bench::compare(read_statement_name, {read_from_chars_name});
+[[maybe_unused]] const bool compared_record =
+    bench::compare(record_statement_name, {record_to_chars_name, record_snprintf_name});
 
 }  // namespace

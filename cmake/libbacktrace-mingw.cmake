@@ -15,7 +15,7 @@ set(VELMOK_GCC_SOURCE_SHA256 "50c63ff82919323c25fbbb4a9eae259edc974118a0fb30c905
 set(tree "gcc-12.2.0")
 set(library_sources alloc.c atomic.c backtrace.c dwarf.c fileline.c pecoff.c posix.c print.c read.c simple.c sort.c
                     state.c)
-set(wanted "${tree}/libbacktrace/backtrace.h" "${tree}/libbacktrace/internal.h" "${tree}/libbacktrace/README")
+set(wanted "${tree}/libbacktrace/backtrace.h" "${tree}/libbacktrace/internal.h")
 foreach(file ${library_sources})
   list(APPEND wanted "${tree}/libbacktrace/${file}")
 endforeach()

@@ -57,9 +57,8 @@ class Dialogue {
       while (active < threshold || std::fabs(reactive) < threshold) {
         if (!value(active) || !value(reactive)) return;
       }
-      char answer[3];
-      if (!repeat_answer(answer)) return;
-      std::string_view given(answer, 3);
+      if (!repeat_answer()) return;
+      std::string_view given(answer_, 3);
       if (given != "Y  " && given != "y  " && given != "\xD0\x9D " && given != "\xD0\xBD ") return;
     }
   }
@@ -115,15 +114,15 @@ class Dialogue {
     return true;
   }
 
-  // The repeat question's answer.
-  bool repeat_answer(char (&answer)[3]) {
-    std::memcpy(answer, "\x01\x01\x01", 3);
-    if (keyboard_statement(108, nullptr, [&](rt::StatementBlock& io) { rt::transfer_character(io, answer, 3); }) != 0)
+  // The repeat question's answer.  What it holds, whether this read or an
+  // earlier one assigned it, was typed.
+  bool repeat_answer() {
+    if (keyboard_statement(108, nullptr, [&](rt::StatementBlock& io) { rt::transfer_character(io, answer_, 3); }) != 0)
       return false;
-    std::string_view stored(answer, 3);
-    if (stored != "\x01\x01\x01" && input_.find_first_of("'\"") == std::string_view::npos) {
+    std::string_view stored(answer_, 3);
+    if (input_.find_first_of("'\"") == std::string_view::npos) {
       std::string_view text = stored.substr(0, stored.find_last_not_of(' ') + 1);
-      FUZZ_CHECK(input_.find(text) != std::string_view::npos, "the answer '%.3s' is not in the input", answer);
+      FUZZ_CHECK(input_.find(text) != std::string_view::npos, "the answer '%.3s' is not in the input", answer_);
     }
     return true;
   }
@@ -184,6 +183,10 @@ class Dialogue {
   static constexpr std::uint32_t unassigned_real = 0x12345678u;
   std::string_view input_;
   bool ended_ = false;
+  // As velmok keeps it from one pass to the next: blanks before the first
+  // answer, so that a later answer that assigns nothing repeats as the one
+  // before it did.
+  char answer_[3] = {' ', ' ', ' '};
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
-# The Windows build: velmok-win.exe with its launcher, read-me files and
-# licence, packed as velmok-<version>-win64.zip.  The texts are written as
-# Windows wants them: UTF-8 with CR LF line ends.
+# The Windows build: velmok-win.exe with its launcher, read-me files,
+# licence and third-party notices, packed as velmok-<version>-win64.zip.
+# The texts are written as Windows wants them: UTF-8 with CR LF line ends.
 install(TARGETS velmok RUNTIME DESTINATION .)
 
 function(velmok_windows_text source name)
@@ -11,6 +11,8 @@ velmok_windows_text(windows/velmok.cmd.in velmok.cmd)
 velmok_windows_text(windows/README.txt.in README.txt)
 velmok_windows_text(windows/README.ru.txt.in README.ru.txt)
 velmok_windows_text("${PROJECT_SOURCE_DIR}/LICENSE" LICENSE.txt)
+file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt" CONTENT "${VELMOK_NOTICES}" @ONLY NEWLINE_STYLE CRLF)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt" DESTINATION .)
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_SYSTEM_NAME win64)

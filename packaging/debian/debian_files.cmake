@@ -1,25 +1,42 @@
 # The two files that Debian wants beside the documentation of a package,
-# written from the project's own LICENSE and CHANGELOG.md.
+# written from the project's own LICENSE and CHANGELOG.md and from the
+# notice of the libbacktrace linked into the program.
 
-# velmok_debian_copyright(license output): the licence in Debian's
-# machine-readable copyright format.
-function(velmok_debian_copyright license output)
-  file(READ "${license}" text)
-  if(NOT text MATCHES "Copyright \\(c\\) ([^\n]+)\n\n(.*)$")
-    message(FATAL_ERROR "${license} has no line \"Copyright (c) ...\" before its terms")
+# velmok_debian_notice(file holder terms): the holder of the first
+# "Copyright (c)" line of a licence notice, and its terms (after the first
+# empty line) as the text of a field: continuation lines begin with a blank,
+# an empty line is " .".
+function(velmok_debian_notice file holder_out terms_out)
+  file(READ "${file}" text)
+  if(NOT text MATCHES "Copyright \\([cC]\\) ([^\n]+)\n([^\n]+\n)*\n(.*)$")
+    message(FATAL_ERROR "${file} has no line \"Copyright (c) ...\" before its terms")
   endif()
-  set(holder "${CMAKE_MATCH_1}")
-  string(STRIP "${CMAKE_MATCH_2}" terms)
-  # A field's continuation lines begin with a blank; an empty line is " .".
+  set(${holder_out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
+  string(STRIP "${CMAKE_MATCH_3}" terms)
   string(REGEX REPLACE "\n\n" "\n.\n" terms "${terms}")
   string(REGEX REPLACE "\n" "\n " terms "${terms}")
+  set(${terms_out} "${terms}" PARENT_SCOPE)
+endfunction()
+
+# velmok_debian_copyright(license libbacktrace_notice output): the licence,
+# and that of GCC's libbacktrace, which is linked into the program, in
+# Debian's machine-readable copyright format.
+function(velmok_debian_copyright license libbacktrace_notice output)
+  velmok_debian_notice("${license}" holder terms)
+  velmok_debian_notice("${libbacktrace_notice}" libbacktrace_holder libbacktrace_terms)
   file(WRITE "${output}"
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: ${PROJECT_NAME}\n\n"
     "Files: *\n"
     "Copyright: ${holder}\n"
     "License: Expat\n\n"
-    "License: Expat\n ${terms}\n")
+    "Files: libbacktrace/*\n"
+    "Copyright: ${libbacktrace_holder}\n"
+    "License: BSD-3-clause\n"
+    "Comment: GCC's libbacktrace, linked into usr/bin/velmok: it reads the\n"
+    " program's debugging information for the stack traces of its diagnostics.\n\n"
+    "License: Expat\n ${terms}\n\n"
+    "License: BSD-3-clause\n ${libbacktrace_terms}\n")
 endfunction()
 
 # The day of the week of a date, as Debian's changelog writes it.

@@ -19,3 +19,15 @@ make_package() {
   quietly cpack --config "$1/CPackConfig.cmake" -G "$2" -B "$work"
   [ -f "$work/$3" ] || fail "CPack made no $3"
 }
+
+# has_notice FILE NAME: FILE (CR LF line ends or not) carries the notice of
+# the library NAME, packaging/notices/NAME.txt, under a line that names it.
+has_notice() {
+  notice="$(dirname "$0")/../../packaging/notices/$2.txt"
+  tr -d '\r' <"$1" >"$work/notices"
+  grep -q "^$2, " "$work/notices" || fail "$1 does not name $2"
+  first=$(grep -n -x -F "$(head -n 1 "$notice")" "$work/notices" | head -n 1 | cut -d: -f1)
+  [ -n "$first" ] || fail "$1 has no notice of $2"
+  sed -n "$first,\$p" "$work/notices" | head -n "$(wc -l <"$notice")" | cmp -s - "$notice" ||
+    fail "$1 has not the whole notice of $2"
+}

@@ -18,6 +18,7 @@ cat >"$work/expected" <<'LIST'
 ./usr/bin/velmok
 ./usr/share/doc/velmok/README.md
 ./usr/share/doc/velmok/README.ru.md
+./usr/share/doc/velmok/THIRD-PARTY-NOTICES
 ./usr/share/doc/velmok/changelog.gz
 ./usr/share/doc/velmok/copyright
 ./usr/share/lintian/overrides/velmok
@@ -41,7 +42,12 @@ field Depends | grep -q 'libc6 (>= ' || fail "Depends, not from dpkg-shlibdeps: 
 dpkg-deb -x "$package" "$work/contents"
 zcat "$work/contents/usr/share/doc/velmok/changelog.gz" | head -n 1 |
   grep -q "^velmok ($version) unstable; urgency=medium$" || fail "changelog.gz has no entry for $version"
-grep -q '^License: Expat$' "$work/contents/usr/share/doc/velmok/copyright" || fail "copyright without its licence"
+copyright="$work/contents/usr/share/doc/velmok/copyright"
+grep -q '^License: Expat$' "$copyright" || fail "copyright without its licence"
+# The program is linked with libbacktrace, whose licence asks for its notice.
+grep -q '^Copyright: 2012-2022 Free Software Foundation, Inc\.$' "$copyright" &&
+  grep -q '^License: BSD-3-clause$' "$copyright" || fail "copyright without libbacktrace's licence"
+has_notice "$work/contents/usr/share/doc/velmok/THIRD-PARTY-NOTICES" libbacktrace
 
 # Installed into a root of its own, with dpkg's own database there.
 root="$work/root"

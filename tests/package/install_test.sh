@@ -15,10 +15,13 @@ cat >"$work/expected" <<'LIST'
 ./opt/velmok/share/doc/velmok/LICENSE
 ./opt/velmok/share/doc/velmok/README.md
 ./opt/velmok/share/doc/velmok/README.ru.md
+./opt/velmok/share/doc/velmok/THIRD-PARTY-NOTICES
 ./opt/velmok/share/man/man1/velmok.1
 ./opt/velmok/share/man/ru/man1/velmok.1
 LIST
 diff -u "$work/expected" "$work/files"
+
+has_notice "$work/root/opt/velmok/share/doc/velmok/THIRD-PARTY-NOTICES" libbacktrace
 
 printf '1\n3\n4\nn\n' | "$work/root/opt/velmok/bin/velmok" >"$work/out"
 grep -q '8\.333$' "$work/out" || fail "the installed velmok does not convert"

@@ -16,16 +16,23 @@ cat >"$work/expected" <<LIST
 $top/LICENSE.txt
 $top/README.ru.txt
 $top/README.txt
+$top/THIRD-PARTY-NOTICES.txt
 $top/velmok-win.exe
 $top/velmok.cmd
 LIST
 diff -u "$work/expected" "$work/files"
 
 cr=$(printf '\r')
-for text in velmok.cmd README.txt README.ru.txt LICENSE.txt; do
+for text in velmok.cmd README.txt README.ru.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   lines=$(wc -l <"$work/$top/$text")
   crlf=$(grep -c "$cr\$" "$work/$top/$text" || true)
   [ "$lines" -gt 0 ] && [ "$lines" -eq "$crlf" ] || fail "$text: $crlf of $lines lines end in CR LF"
+done
+
+# velmok-win.exe is linked with libbacktrace and winpthreads, whose
+# licences ask for their notices.
+for library in libbacktrace winpthreads; do
+  has_notice "$work/$top/THIRD-PARTY-NOTICES.txt" $library
 done
 
 # The launcher under Wine's cmd, with typed lines from a pipe.
