@@ -31,7 +31,9 @@ inline void stream_write(Stream& stream, const char* bytes, std::size_t count) {
   while (count > 0) {
     long written = platform::write_fd(stream.fd, bytes, count);
     if (written <= 0) {
-      if (written < 0 && stream.write_error == 0) stream.write_error = errno != 0 ? errno : EIO;
+      // A call that wrote nothing without an error number lost the bytes
+      // all the same.
+      if (stream.write_error == 0) stream.write_error = written < 0 && errno != 0 ? errno : EIO;
       return;
     }
     bytes += written;

@@ -34,6 +34,9 @@ struct Failure {
     errno = error.load();
     return true;
   }
+  // What a call that fails returns: -1, or with error 0 a count of 0 bytes,
+  // a call that did nothing and gave no reason.
+  long failed_result() const { return error.load() != 0 ? -1 : 0; }
 };
 Failure failing_read, failing_write;
 
@@ -75,7 +78,8 @@ std::vector<std::size_t> write_sizes(const std::vector<SyscallRecord>& log, int 
 }  // namespace testing_support
 
 extern "C" ssize_t write(int fd, const void* bytes, size_t count) {
-  long result = testing_support::failing_write.strikes(fd) ? -1 : syscall(SYS_write, fd, bytes, count);
+  long result = testing_support::failing_write.strikes(fd) ? testing_support::failing_write.failed_result()
+                                                            : syscall(SYS_write, fd, bytes, count);
   testing_support::note('w', fd, count, result);
   return result;
 }

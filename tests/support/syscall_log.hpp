@@ -24,7 +24,8 @@ void inject_read_error(int fd, int successful, int error);
 void clear_read_error();
 
 // Makes the write calls on `fd` after the first `successful` ones fail with
-// `error`, until clear_write_error().
+// `error`, until clear_write_error().  Error 0 makes them return 0: nothing
+// written, and no error number.
 void inject_write_error(int fd, int successful, int error);
 void clear_write_error();
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A regular file's buffer is written out by the end of the run: its failure counts too.
         FailedWrites{"file_buffer_at_the_end", Endpoint::file, 1, 0, {ENOSPC},
                      "Operating system error: No space left on device\nCannot write to standard output\n"},
+        // A write that takes no byte and gives no error number lost its bytes too.
+        FailedWrites{"write_of_nothing", Endpoint::pipe, 1, 1, {0},
+                     "Operating system error: Input/output error\nCannot write to standard output\n"},
         FailedWrites{"standard_error_only", Endpoint::pipe, 2, 0, {EIO}, ""}),
     [](const testing::TestParamInfo<FailedWrites>& info) { return info.param.name; });
 
