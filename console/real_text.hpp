@@ -22,7 +22,6 @@ class RealText {
   static constexpr std::size_t kept_digits = 120;
 
   void set_negative(bool negative) { negative_ = negative; }
-  bool negative() const { return negative_; }
   // A digit of the mantissa, '0' to '9'.
   void add_digit(int digit) {
     any_digit_ = true;
