@@ -28,16 +28,6 @@ struct Session {
   friend void PrintTo(const Session& s, std::ostream* os) { *os << s.name; }
 };
 
-// A transcript in which no clearing writes anything.
-std::string without_clearing(const std::string& transcript) {
-  std::string result;
-  for (std::size_t at = 0; at < transcript.size();) {
-    if (transcript.compare(at, clear.size(), clear) == 0) at += clear.size();
-    else result += transcript[at++];
-  }
-  return result;
-}
-
 // Skips when the program under test (velmok-win.exe) has not been built.
 class ProgramTest : public testing::Test {
  protected:
@@ -61,12 +51,8 @@ void expect_session(const Session& s, const ProgramRun& run) {
   }
 }
 
-// A session run, made again when it only lost clearings under Wine.
 ProgramRun run_session(const Session& s, const RunSetup& setup) {
-  ProgramRun run = run_velmok(s.input, setup);
-  for (int attempt = 1; attempt < 3 && program_under_test::only_clearings_lost(run.out, s.output, clear); ++attempt)
-    run = run_velmok(s.input, setup);
-  return run;
+  return program_under_test::run_keeping_clearings(s.input, s.output, setup);
 }
 
 TEST_P(Dialogue, ThroughAPipe) { expect_session(GetParam(), run_session(GetParam(), {})); }
@@ -86,12 +72,6 @@ const std::string end_of_file = "Fortran runtime error: End of file\n";
 const std::string after_end =
     "Fortran runtime error: Sequential READ or WRITE not allowed after EOF marker, possibly use REWIND or BACKSPACE\n";
 
-std::string series(const std::string& active, const std::string& reactive) {
-  return hint_lines() + series_prompts() + results(field(active), field(reactive));
-}
-std::string parallel(const std::string& active, const std::string& reactive) {
-  return hint_lines() + parallel_prompts() + results(field(active), field(reactive));
-}
 
 const Session dialogue_cases[] = {
     // Both directions, with the worked examples.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/transcript.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace program_under_test {
@@ -84,14 +85,27 @@ inline std::string typed(const std::string& input) { return input; }
 inline bool available() { return true; }
 #endif
 
-inline testing_support::ProgramRun run(const std::string& input, testing_support::RunSetup setup = {}) {
+// Runs the program under test (or another `program`, started the same
+// way) on `input`, typed as on its system.
+inline testing_support::ProgramRun run(const std::string& input, testing_support::RunSetup setup = {},
+                                       const std::vector<std::string>& program = command()) {
   setup.input = typed(input);
   setup.path_prefix = VELMOK_STUB_DIR;
 #ifdef VELMOK_EXPECT_WINDOWS
-  return run_under_wine(command(), setup);
+  return run_under_wine(program, setup);
 #else
-  return testing_support::run_program(command(), setup);
+  return testing_support::run_program(program, setup);
 #endif
+}
+
+// A run that `expected` describes, made again (three runs at most) while it
+// only lost clearings, which Wine's console sometimes drops.
+inline testing_support::ProgramRun run_keeping_clearings(const std::string& input, const std::string& expected,
+                                                         const testing_support::RunSetup& setup = {}) {
+  testing_support::ProgramRun result = run(input, setup);
+  for (int attempt = 1; attempt < 3 && only_clearings_lost(result.out, expected, transcript::clear); ++attempt)
+    result = run(input, setup);
+  return result;
 }
 
 }  // namespace program_under_test

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,10 +31,14 @@ ProgramRun run(const std::string& program, const std::string& input, RunSetup se
   return testing_support::run_program({program}, setup);
 }
 
-// A frame of the run time's own code, which the symbolic form leaves out.
+// A frame of the run time's own code, which the symbolic form leaves out:
+// by its source file, named from the top of the source tree, or by a
+// linkage name in namespace rt (a member, const or not, or a local entity
+// such as a lambda).
 bool is_runtime_frame(const Frame& frame) {
-  return frame.function.find("_ZN2rt") != std::string::npos || frame.file.find("/runtime/") != std::string::npos ||
-         frame.file.find("/console/") != std::string::npos;
+  static const std::regex runtime_name("_*Z+N[rVKRO]*2rt.*");
+  return frame.file.starts_with("runtime/") || frame.file.starts_with("console/") ||
+         std::regex_match(frame.function, runtime_name);
 }
 
 // A symbolic trace of the program's own routines, out to main.
@@ -42,7 +47,7 @@ void expect_program_trace(const std::vector<Frame>& frames, const std::string& i
   EXPECT_EQ(frames.front().function, innermost);
   EXPECT_EQ(frames.back().function, "main");
   for (const Frame& frame : frames) {
-    EXPECT_EQ(frame.function.find("_ZN2rt"), std::string::npos) << "a run-time frame: " << frame.function;
+    EXPECT_FALSE(is_runtime_frame(frame)) << "a run-time frame: " << frame.function;
     EXPECT_NE(frame.file.find("converter/"), std::string::npos) << frame.function << " at " << frame.file;
   }
 }
@@ -55,7 +60,7 @@ struct Termination {
   std::string locus;
   std::string message;
   std::string innermost;  // the first frame written
-  std::string call;       // the call in converter/velmok.cpp that velmok's frame shows, if known
+  std::string call;       // the call in converter/velmok.cpp that velmok's frame shows
   friend void PrintTo(const Termination& t, std::ostream* os) { *os << t.name; }
 };
 
@@ -68,17 +73,12 @@ TEST_P(ErrorTermination, LocusMessageAndTraceOfTheProgramsRoutines) {
   EXPECT_EQ(r.exit_code, 2);
   std::vector<std::string> lines = lines_of(r.err);
   ASSERT_GE(lines.size(), 5u) << r.err;
-  EXPECT_EQ(lines[0], t.locus);
-  EXPECT_EQ(lines[1], "Fortran runtime error: " + t.message + "\n");
-  EXPECT_EQ(lines[2], "\n");
-  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+  trace_lines::expect_termination_head(lines, t.locus, "Fortran runtime error: " + t.message + "\n");
   std::vector<Frame> frames = frames_of(lines, 4);
   expect_program_trace(frames, t.innermost);
-  if (!t.call.empty()) {
-    auto velmok = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.function == "velmok"; });
-    ASSERT_NE(velmok, frames.end());
-    EXPECT_EQ(velmok->line, trace_lines::source_line_of("converter/velmok.cpp", t.call));
-  }
+  auto velmok = std::find_if(frames.begin(), frames.end(), [](const Frame& f) { return f.function == "velmok"; });
+  ASSERT_NE(velmok, frames.end());
+  EXPECT_EQ(velmok->line, trace_lines::source_line_of("converter/velmok.cpp", t.call));
   // Standard output receives nothing of the report.
   EXPECT_EQ(r.out.find("Fortran"), std::string::npos);
 }
@@ -89,7 +89,7 @@ const Termination error_termination_cases[] = {
     Termination{"refused_value_at_line_16", "1\nabc\n", "At line 16 of file velmok\n",
                 "Bad real number in item 1 of list input", "chislo", "r = sub::chislo();"},
     Termination{"end_at_line_108", "2\n100\n50\n", "At line 108 of file velmok (unit = 5, file = 'stdin')\n",
-                "End of file", "velmok", ""},
+                "End of file", "velmok", "rt::transfer_character(read, answer, sizeof answer);"},
     Termination{"end_at_the_menu", "", "At line 25 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
                 "chislointeger", "choice = sub::chislointeger();"}};
 
@@ -120,7 +120,8 @@ TEST(ErrorTermination, AStrippedCopyWritesAddressOnlyFramesOutToTheOutermost) {
   EXPECT_EQ(r.exit_code, 2);
   std::vector<std::string> lines = lines_of(r.err);
   ASSERT_GE(lines.size(), 4u) << r.err;
-  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+  trace_lines::expect_termination_head(lines, "At line 13 of file velmok (unit = 5, file = 'stdin')\n",
+                                       "Fortran runtime error: End of file\n");
   std::vector<Frame> frames = frames_of(lines, 4);
   // The run time's own frames, the program's, main's callers in the C library and the start.
   EXPECT_GE(frames.size(), 8u);
@@ -151,10 +152,7 @@ TEST_P(FatalSignal, ReportAndDeathByTheSignalWhileWaitingAtAPrompt) {
   EXPECT_EQ(r.out, transcript::pass_start());
   std::vector<std::string> lines = lines_of(r.err);
   ASSERT_GE(lines.size(), 5u) << r.err;
-  EXPECT_EQ(lines[0], "\n");
-  EXPECT_EQ(lines[1], "Program received signal " + c.name + ": " + c.description + ".\n");
-  EXPECT_EQ(lines[2], "\n");
-  EXPECT_EQ(lines[3], "Backtrace for this error:\n");
+  trace_lines::expect_signal_head(lines, 0, c.name + ": " + c.description);
   std::vector<Frame> frames = frames_of(lines, 4);
   // Inside the C library's read first; then the program's routines out to
   // main.  The handler's own frames and the run time's are left out.
@@ -212,12 +210,9 @@ TEST(FatalSignal, RaisedInsideTheFirstTraceGivesACompleteReport) {
     EXPECT_EQ(r.signal, SIGQUIT);
     std::vector<std::string> lines = lines_of(r.err);
     ASSERT_GE(lines.size(), 9u) << r.err;
-    EXPECT_EQ(lines[0], "At line 13 of file velmok (unit = 5, file = 'stdin')\n");
-    EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
-    EXPECT_EQ(lines[4], "\n");
-    EXPECT_EQ(lines[5], "Program received signal SIGQUIT: Terminal quit signal.\n");
-    EXPECT_EQ(lines[6], "\n");
-    EXPECT_EQ(lines[7], "Backtrace for this error:\n");
+    trace_lines::expect_termination_head(lines, "At line 13 of file velmok (unit = 5, file = 'stdin')\n",
+                                         "Fortran runtime error: End of file\n");
+    trace_lines::expect_signal_head(lines, 4, "SIGQUIT: Terminal quit signal");
     std::vector<Frame> frames = frames_of(lines, 8);
     // The handler's frames, the trace it interrupted, the program's and the start.
     EXPECT_GE(frames.size(), 8u) << r.err;
@@ -239,11 +234,11 @@ TEST(FatalSignal, WithMemoryExhaustedTheTraceHasAtMostOneProblemLine) {
   EXPECT_EQ(r.signal, SIGQUIT);
   std::vector<std::string> lines = lines_of(r.err);
   ASSERT_GE(lines.size(), 5u) << r.err;
-  EXPECT_EQ(lines[1], "Program received signal SIGQUIT: Terminal quit signal.\n");
-  EXPECT_EQ(lines[3], "Backtrace for this error:\n");
+  trace_lines::expect_signal_head(lines, 0, "SIGQUIT: Terminal quit signal");
   int problems = 0;
   std::size_t first = trace_lines::after_problem_lines(lines, 4, problems);
-  EXPECT_LE(problems, 1) << r.err;
+  // The trace library meets the exhausted memory too, and says so once.
+  EXPECT_EQ(problems, 1) << r.err;
   EXPECT_FALSE(frames_of(lines, first).empty()) << r.err;
 }
 
@@ -267,8 +262,7 @@ TEST(FatalSignal, AFaultIsReportedFromTheFaultingFunction) {
     EXPECT_EQ(r.signal, fault.number) << fault.argument;
     std::vector<std::string> lines = lines_of(r.err);
     ASSERT_GE(lines.size(), 5u) << r.err;
-    EXPECT_EQ(lines[1], "Program received signal " + fault.report + ".\n");
-    EXPECT_EQ(lines[3], "Backtrace for this error:\n");
+    trace_lines::expect_signal_head(lines, 0, fault.report);
     std::vector<std::string> own;
     for (const Frame& frame : frames_of(lines, 4)) {
       if (frame.file.find("runtime_probe.cpp") != std::string::npos) own.push_back(frame.function);
@@ -290,15 +284,14 @@ TEST(OutOfMemory, EveryAllocationSiteEndsThroughTheReport) {
 #ifdef VELMOK_SANITIZED
   GTEST_SKIP() << "the sanitizers' allocator takes the place of the fault-injecting one";
 #endif
-  const std::string answer(400, 'y');  // grows the value text past its first 300 bytes
+  const std::string answer(400, 'y');  // a long answer, of which only the first bytes are kept
   const std::string input = "1\n3\n4\n" + answer + "\n";
   std::string count_file = testing_support::temporary_path();
   RunSetup counting;
   counting.environment = {"LD_PRELOAD=" VELMOK_FAIL_ALLOCATION_SHIM, "VELMOK_COUNT_ALLOCATIONS=" + count_file};
   ProgramRun normal = run(VELMOK_PROGRAM, input, counting);
   ASSERT_EQ(normal.exit_code, 0);
-  int sites = std::atoi(testing_support::read_file(count_file).c_str());
-  std::remove(count_file.c_str());
+  long sites = testing_support::take_number(count_file);
   EXPECT_GT(sites, 10);
 
   const std::set<std::string> steps = {"Memory allocation failed", "Allocating cleared memory failed",
@@ -344,10 +337,8 @@ int expect_report_with_a_trace(const ProgramRun& r) {
   std::vector<std::string> lines = lines_of(r.err);
   EXPECT_GE(lines.size(), 5u) << r.err;
   if (lines.size() < 5) return 0;
-  EXPECT_EQ(lines[0], "Operating system error: Cannot allocate memory\n");
-  EXPECT_EQ(lines[1], "Memory allocation failed\n");
-  EXPECT_EQ(lines[2], "\n");
-  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+  trace_lines::expect_termination_head(lines, "Operating system error: Cannot allocate memory\n",
+                                       "Memory allocation failed\n");
   int problems = 0;
   std::size_t first = trace_lines::after_problem_lines(lines, 4, problems);
   EXPECT_LE(problems, 1) << r.err;
@@ -372,8 +363,7 @@ TEST(OutOfMemory, TheTraceLibraryRefusedMemoryAtEachPointInTurn) {
   setup.environment = {"LC_ALL=C", "LD_PRELOAD=" VELMOK_FAIL_ALLOCATION_SHIM, "VELMOK_COUNT_MMAP=" + count_file};
   ProgramRun counting = testing_support::run_program({VELMOK_PROBE}, setup);
   EXPECT_EQ(expect_report_with_a_trace(counting), 0);
-  int requests = std::atoi(testing_support::read_file(count_file).c_str());
-  std::remove(count_file.c_str());
+  long requests = testing_support::take_number(count_file);
   ASSERT_GT(requests, 2) << "the trace took no memory of its own";
   int with_problem = 0;
   for (int from = 1; from <= requests; ++from) {
@@ -398,7 +388,8 @@ TEST(OutOfMemory, WithTheAddressSpaceExhaustedTheTraceHasAtMostOneProblemLine) {
   setup.address_space_limit = 64ul << 20;
   ProgramRun r = testing_support::run_program({VELMOK_PROBE}, setup);
   ASSERT_FALSE(r.timed_out);
-  expect_report_with_a_trace(r);
+  // The trace library meets the exhausted memory too, and says so once.
+  EXPECT_EQ(expect_report_with_a_trace(r), 1);
 }
 
 }  // namespace

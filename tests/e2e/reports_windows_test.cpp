@@ -42,10 +42,8 @@ TEST_F(WindowsRunTime, ErrorTerminationWritesTheProgramsRoutinesOutToMain) {
   EXPECT_EQ(r.exit_code, 2);
   std::vector<std::string> lines = lines_of(r.err);
   ASSERT_GE(lines.size(), 5u) << r.err;
-  EXPECT_EQ(lines[0], "At line 16 of file velmok\n");
-  EXPECT_EQ(lines[1], "Fortran runtime error: Bad real number in item 1 of list input\n");
-  EXPECT_EQ(lines[2], "\n");
-  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+  trace_lines::expect_termination_head(lines, "At line 16 of file velmok\n",
+                                       "Fortran runtime error: Bad real number in item 1 of list input\n");
   std::vector<trace_lines::Frame> frames = trace_lines::frames_of(lines, 4);
   ASSERT_EQ(trace_lines::functions_of(frames), (std::vector<std::string>{"chislo", "velmok", "main"})) << r.err;
   const char* files[] = {"converter/sub.cpp", "converter/velmok.cpp", "converter/main.cpp"};
@@ -59,18 +57,15 @@ TEST_F(WindowsRunTime, ErrorTerminationWritesTheProgramsRoutinesOutToMain) {
 // A copy without symbols or line information: the address-only form, from
 // the innermost frame (the run time's own) out to the outermost.
 TEST_F(WindowsRunTime, AStrippedCopyWritesAddressOnlyFramesOutToTheOutermost) {
-  RunSetup setup;
-  setup.input = program_under_test::typed("1\nabc\n");
-  setup.path_prefix = VELMOK_STUB_DIR;
-  ProgramRun r = program_under_test::run_under_wine(
+  ProgramRun r = program_under_test::run(
+      "1\nabc\n", {},
       program_under_test::command(program_under_test::stub_interpreter,
-                                  VELMOK_WINDOWS_DIR "/tests/e2e/velmok-stripped.exe"),
-      setup);
+                                  VELMOK_WINDOWS_DIR "/tests/e2e/velmok-stripped.exe"));
   EXPECT_EQ(r.exit_code, 2);
   std::vector<std::string> lines = lines_of(r.err);
   ASSERT_GE(lines.size(), 5u) << r.err;
-  EXPECT_EQ(lines[0], "At line 16 of file velmok\n");
-  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+  trace_lines::expect_termination_head(lines, "At line 16 of file velmok\n",
+                                       "Fortran runtime error: Bad real number in item 1 of list input\n");
   std::vector<std::string> functions = trace_functions(lines, 4);
   EXPECT_GE(functions.size(), 6u) << r.err;
   for (const std::string& function : functions) EXPECT_EQ(function, "") << r.err;
@@ -81,10 +76,8 @@ TEST_F(WindowsRunTime, EndOfInputAtTheRepeatQuestion) {
   EXPECT_EQ(r.exit_code, 2);
   std::vector<std::string> lines = lines_of(r.err);
   ASSERT_GE(lines.size(), 5u) << r.err;
-  EXPECT_EQ(lines[0], "At line 108 of file velmok (unit = 5, file = 'stdin')\n");
-  EXPECT_EQ(lines[1], "Fortran runtime error: End of file\n");
-  EXPECT_EQ(lines[2], "\n");
-  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+  trace_lines::expect_termination_head(lines, "At line 108 of file velmok (unit = 5, file = 'stdin')\n",
+                                       "Fortran runtime error: End of file\n");
   EXPECT_EQ(trace_functions(lines, 4), (std::vector<std::string>{"velmok", "main"}));
 }
 
@@ -108,10 +101,7 @@ TEST_P(WindowsFatalSignal, ReportAndAddressOnlyTrace) {
   EXPECT_NE(r.exit_code, 2);
   std::vector<std::string> lines = lines_of(r.err);
   ASSERT_GE(lines.size(), 5u) << r.err;
-  EXPECT_EQ(lines[0], "\n");
-  EXPECT_EQ(lines[1], "Program received signal " + c.report + ".\n");
-  EXPECT_EQ(lines[2], "\n");
-  EXPECT_EQ(lines[3], "Backtrace for this error:\n");
+  trace_lines::expect_signal_head(lines, 0, c.report);
   std::vector<std::string> functions = trace_functions(lines, 4);
   EXPECT_GE(functions.size(), 3u);
   for (const std::string& function : functions) EXPECT_EQ(function, "");

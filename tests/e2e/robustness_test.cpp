@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "tests/e2e/transcript.hpp"
 #include "tests/support/files.hpp"
@@ -17,12 +16,7 @@ using testing_support::ProgramRun;
 using testing_support::RunSetup;
 
 const std::string session = "1\n3\n4\nn\n";
-const std::string session_output = pass_start() + hint_lines() + series_prompts() +
-                                   results(field("8.333"), field("6.250")) + end();
-std::string without_clearing_markers(std::string text) {
-  for (std::size_t at; (at = text.find(clear)) != std::string::npos;) text.erase(at, clear.size());
-  return text;
-}
+const std::string session_output = pass_start() + series("8.333", "6.250") + end();
 const std::string lost_output_report = "Operating system error: No space left on device\nCannot write to standard output\n";
 
 ProgramRun run(const std::string& input, RunSetup setup = {}) {
@@ -34,7 +28,7 @@ ProgramRun run(const std::string& input, RunSetup setup = {}) {
 
 // The clearing command is not run: system() does nothing.  (The
 // sanitizers' run time accepts a library loaded before it only when told.)
-void without_clearing(RunSetup& setup) {
+void no_clearing_command(RunSetup& setup) {
   setup.environment.push_back("LD_PRELOAD=" VELMOK_NO_CLEARING_SHIM);
   setup.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
 }
@@ -80,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Every result lost on a full disk: the run must not end as if all went well.
         Surroundings{"output_full", session, with([](RunSetup& s) {
-                       without_clearing(s);
+                       no_clearing_command(s);
                        s.output_device = "/dev/full";
                      }), 1, "",
                      lost_output_report},
@@ -88,13 +82,13 @@ INSTANTIATE_TEST_SUITE_P(
         // output is not reported after it.
         Surroundings{"output_full_and_end_at_the_answer", "1\n3\n4\n",
                      with([](RunSetup& s) {
-                       without_clearing(s);
+                       no_clearing_command(s);
                        s.output_device = "/dev/full";
                      }), 2, "",
                      "At line 108 of file velmok (unit = 5, file = 'stdin')\n", true},
         // Closed on purpose (velmok >&-): nothing to write to, nothing to report.
         Surroundings{"output_closed", session, with([](RunSetup& s) {
-                       without_clearing(s);
+                       no_clearing_command(s);
                        s.output_closed = true;
                      }), 0, "", ""},
         // A failed write to standard error has nowhere to be reported.
@@ -105,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
                      with([](RunSetup& s) { s.error_device = "/dev/full"; }), 2,
                      pass_start() + hint_lines() + series_active, ""},
         Surroundings{"output_and_error_full", session, with([](RunSetup& s) {
-                       without_clearing(s);
+                       no_clearing_command(s);
                        s.output_device = "/dev/full";
                        s.error_device = "/dev/full";
                      }),
@@ -135,31 +129,27 @@ TEST_P(LongLines, AMegabyteLineIsReadLikeAShortOne) {
   EXPECT_EQ(r.out, l.out);
 }
 
-const std::string megabyte_of(char c) { return std::string(1 << 20, c); }
+std::string megabyte_of(char c) { return std::string(1 << 20, c); }
 
 INSTANTIATE_TEST_SUITE_P(
     Robustness, LongLines,
     testing::Values(
         // Digits overflow the integer, letters are no integer: the retry message, then the next line.
         LongLine{"menu_digits", megabyte_of('7') + "\n" + session,
-                 pass_start() + record(retry) + hint_lines() + series_prompts() +
-                     results(field("8.333"), field("6.250")) + end()},
+                 pass_start() + record(retry) + series("8.333", "6.250") + end()},
         LongLine{"menu_letters", megabyte_of('x') + "\n" + session,
-                 pass_start() + record(retry) + hint_lines() + series_prompts() +
-                     results(field("8.333"), field("6.250")) + end()},
+                 pass_start() + record(retry) + series("8.333", "6.250") + end()},
         // Only the first 12 bytes of a value line count: "3" and blanks, "4" and TABs.
         LongLine{"value_prompts", "1\n3" + megabyte_of(' ') + "\n4" + megabyte_of('\t') + "\nn\n", session_output},
         // A value line of a megabyte of digits is cut to 12 of them.
         LongLine{"value_prompt_digits", "2\n" + megabyte_of('1') + "\n1\nn\n",
-                 pass_start() + hint_lines() + parallel_prompts() +
-                     results(field("0.000"), field("1.000")) + end()},
+                 pass_start() + parallel("0.000", "1.000") + end()},
         // The answer keeps its first three bytes: "nnn" ends the dialogue; "'y" and a
         // megabyte of blanks, the quote going on over the line ends to the end of
         // the input, is "y  ": a new pass, which meets the end of input at the menu.
         LongLine{"answer", "1\n3\n4\n" + megabyte_of('n') + "\n", session_output},
         LongLine{"answer_in_an_open_quote", "1\n3\n4\n'y" + megabyte_of(' ') + "\n" + megabyte_of('\n'),
-                 pass_start() + hint_lines() + series_prompts() + results(field("8.333"), field("6.250")) +
-                     pass_start(),
+                 pass_start() + series("8.333", "6.250") + pass_start(),
                  2}),
     [](const testing::TestParamInfo<LongLine>& info) { return info.param.name; });
 
@@ -176,13 +166,12 @@ Measured measured(const std::string& input) {
   RunSetup setup;
   setup.input = input;
   setup.input_from_file = true;
-  without_clearing(setup);
+  no_clearing_command(setup);
   setup.environment.push_back("LC_ALL=C");
   setup.deadline_seconds = 600;
   Measured m;
   m.run = testing_support::run_program({VELMOK_PEAK_MEMORY, report, VELMOK_PROGRAM}, setup);
-  m.peak_kib = std::stol("0" + testing_support::read_file(report));
-  unlink(report.c_str());
+  m.peak_kib = testing_support::take_number(report);
   return m;
 }
 
@@ -197,7 +186,7 @@ TEST(PeakMemory, AHundredMegabyteLineAtTheMenuAndAtTheAnswer) {
   ASSERT_GT(ordinary.peak_kib, 0);
   EXPECT_EQ(menu.run.exit_code, 0) << menu.run.err;
   EXPECT_EQ(answer.run.exit_code, 0) << answer.run.err;
-  EXPECT_EQ(answer.run.out, without_clearing_markers(session_output));
+  EXPECT_EQ(answer.run.out, without_clearing(session_output));
   EXPECT_LT(menu.peak_kib - ordinary.peak_kib, 4096) << "KiB; an ordinary session takes " << ordinary.peak_kib;
   EXPECT_LT(answer.peak_kib - ordinary.peak_kib, 4096) << "KiB; an ordinary session takes " << ordinary.peak_kib;
   RecordProperty("ordinary_peak_kib", std::to_string(ordinary.peak_kib));

@@ -32,12 +32,10 @@ TEST_F(WindowsRobustness, LostOutputEndsWithTheReportAndStatus1) {
 
 TEST_F(WindowsRobustness, AMegabyteLineAtTheMenu) {
   using namespace transcript;
-  ProgramRun r = program_under_test::run(std::string(1 << 20, '7') + "\n1\n3\n4\nn\n");
+  std::string expected = pass_start() + record(retry) + series("8.333", "6.250") + end();
+  ProgramRun r = program_under_test::run_keeping_clearings(std::string(1 << 20, '7') + "\n1\n3\n4\nn\n", expected);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  std::string expected = pass_start() + record(retry) + hint_lines() + series_prompts() +
-                         results(field("8.333"), field("6.250")) + end();
-  if (program_under_test::only_clearings_lost(r.out, expected, clear)) GTEST_SKIP() << "Wine lost a clearing";
   EXPECT_EQ(r.out, expected);
 }
 

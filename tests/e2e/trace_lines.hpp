@@ -54,6 +54,29 @@ inline std::size_t after_problem_lines(const std::vector<std::string>& lines, st
   return first;
 }
 
+// The head of a fatal-signal report from `lines[at]` on: an empty line, the
+// signal's line (`report` is its name and its description), an empty line
+// and the trace's header.
+inline void expect_signal_head(const std::vector<std::string>& lines, std::size_t at, const std::string& report) {
+  ASSERT_GE(lines.size(), at + 4);
+  EXPECT_EQ(lines[at], "\n");
+  EXPECT_EQ(lines[at + 1], "Program received signal " + report + ".\n");
+  EXPECT_EQ(lines[at + 2], "\n");
+  EXPECT_EQ(lines[at + 3], "Backtrace for this error:\n");
+}
+
+// The head of a report that ends the program with a stack trace: its two
+// lines (the locus and the message of an error termination, or the two
+// lines of an operating-system error), an empty line and the trace's header.
+inline void expect_termination_head(const std::vector<std::string>& lines, const std::string& first,
+                                    const std::string& second) {
+  ASSERT_GE(lines.size(), 4u);
+  EXPECT_EQ(lines[0], first);
+  EXPECT_EQ(lines[1], second);
+  EXPECT_EQ(lines[2], "\n");
+  EXPECT_EQ(lines[3], "Error termination. Backtrace:\n");
+}
+
 // The function names of the frames ("" for an address-only frame).
 inline std::vector<std::string> functions_of(const std::vector<Frame>& frames) {
   std::vector<std::string> functions;

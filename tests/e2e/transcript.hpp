@@ -58,6 +58,25 @@ inline std::string results(const std::string& active_field, const std::string& r
 // A value right-aligned in a 15-byte field.
 inline std::string field(const std::string& digits) { return std::string(15 - digits.size(), ' ') + digits; }
 
+// The part of a pass after its menu: the hint, the two prompts of a form
+// and the results, given by the digits of their fields.
+inline std::string series(const std::string& active, const std::string& reactive) {
+  return hint_lines() + series_prompts() + results(field(active), field(reactive));
+}
+inline std::string parallel(const std::string& active, const std::string& reactive) {
+  return hint_lines() + parallel_prompts() + results(field(active), field(reactive));
+}
+
+// A transcript in which no clearing writes anything.
+inline std::string without_clearing(const std::string& transcript) {
+  std::string result;
+  for (std::size_t at = 0; at < transcript.size();) {
+    if (transcript.compare(at, clear.size(), clear) == 0) at += clear.size();
+    else result += transcript[at++];
+  }
+  return result;
+}
+
 // The end of the run: the screen is cleared once more.
 inline std::string end() { return clear; }
 

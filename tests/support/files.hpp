@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -24,6 +25,14 @@ inline std::string read_file(const std::string& path) {
   std::ostringstream all;
   all << file.rdbuf();
   return all.str();
+}
+
+// The number that a helper program wrote into `path` (0 when it wrote
+// none), the file being removed.
+inline long take_number(const std::string& path) {
+  long number = std::atol(read_file(path).c_str());
+  std::remove(path.c_str());
+  return number;
 }
 
 inline bool file_exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }

@@ -30,8 +30,10 @@ static void raise_once_at(const char* point) {
   raise(SIGQUIT);
 }
 
+/* The mode argument is there only with O_CREAT or O_TMPFILE (whose bits
+ * include those of O_DIRECTORY, which takes none). */
 static int mode_of(int flags, va_list arguments) {
-  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? va_arg(arguments, int) : 0;
+  return (flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE ? va_arg(arguments, int) : 0;
 }
 
 int open(const char* path, int flags, ...) {

@@ -3,6 +3,8 @@
 // statement leaves for the next read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>

@@ -3,6 +3,7 @@
 // the run time, and the allocation failure that only a huge array can meet.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
