@@ -1,0 +1,22 @@
+# The hardening of the Linux programs in the optimised builds, as Debian
+# builds its packages (dpkg-buildflags with hardening=+all: fortified
+# library calls, the strong stack protector, read-only relocations resolved
+# at start, position-independent code, which the compiler makes by default),
+# and the protections that later Debian releases add: stack clash
+# protection and, on x86-64, control-flow protection.  None of them changes
+# a byte that the program writes.
+#
+# Not in the sanitizer and fuzzing builds, whose run time does its own
+# checks (AddressSanitizer and fortified calls do not go together), nor in
+# the Windows build, where the linker already marks the program for
+# address-space randomisation and no-execute data.
+if(WIN32 OR VELMOK_SANITIZE OR VELMOK_FUZZ)
+  return()
+endif()
+set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+add_compile_definitions("$<${optimised}:_FORTIFY_SOURCE=2>")
+add_compile_options("$<${optimised}:-fstack-protector-strong;-fstack-clash-protection;-Wformat;-Werror=format-security>")
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+  add_compile_options("$<${optimised}:-fcf-protection>")
+endif()
+add_link_options("$<${optimised}:LINKER:-z,relro,-z,now>")
