@@ -1,9 +1,12 @@
 // The real velmok under valgrind: whole sessions, an error termination and
 // an out-of-memory report run without a memory error or a definite leak.
+// valgrind checks the memory of the dynamically linked velmok: it takes
+// over the C library's allocator, which a static program carries inside.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "tests/e2e/program_under_test.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
@@ -18,10 +21,10 @@ ProgramRun run(const std::string& input, bool under_valgrind, std::vector<std::s
   setup.environment = std::move(environment);
   setup.environment.push_back("LC_ALL=C");
   setup.deadline_seconds = 120;
-  std::vector<std::string> command = {VELMOK_PROGRAM};
+  std::vector<std::string> command = {VELMOK_DYNAMIC_PROGRAM};
   if (under_valgrind)
     command = {VALGRIND, "-q", "--error-exitcode=99", "--leak-check=full", "--errors-for-leak-kinds=definite",
-               "--trace-children=no", VELMOK_PROGRAM};
+               "--trace-children=no", VELMOK_DYNAMIC_PROGRAM};
   return testing_support::run_program(command, setup);
 }
 
@@ -35,6 +38,7 @@ struct Session {
 class UnderValgrind : public testing::TestWithParam<Session> {};
 
 TEST_P(UnderValgrind, SameOutputNoMemoryError) {
+  if (program_under_test::emulated) GTEST_SKIP() << "valgrind here runs x86-64 programs only";
   const Session& s = GetParam();
   ProgramRun plain = run(s.input, false);
   ProgramRun checked = run(s.input, true);

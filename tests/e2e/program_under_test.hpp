@@ -1,9 +1,11 @@
-// How the end-to-end suites start the program under test: velmok itself
-// with the stub clearing command first on PATH, or velmok-win.exe under
-// Wine with a stub command interpreter and input lines ended by CR LF, as
-// typed on Windows.
+// How the end-to-end suites start the program under test: velmok-portable
+// with the stub clearing command first on PATH, directly or (the 64-bit ARM
+// build) under qemu's user-mode emulator, or velmok-win.exe under Wine with
+// a stub command interpreter and input lines ended by CR LF, as typed on
+// Windows.
 #pragma once
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -80,9 +82,46 @@ inline std::string typed(const std::string& input) {
 
 inline bool available() { return testing_support::file_exists(VELMOK_WINDOWS_DIR "/velmok-win.exe"); }
 #else
-inline std::vector<std::string> command() { return {VELMOK_PROGRAM}; }
+// Whether the programs are run by the emulator, which cannot load a library
+// into them, run them under valgrind or keep to a limit on their address
+// space: the cases that need one of those skip.
+#ifdef VELMOK_EMULATOR
+inline constexpr bool emulated = true;
+#else
+inline constexpr bool emulated = false;
+#endif
+
+// How a program of the build under test is started.
+inline std::vector<std::string> command_for(const std::string& program) {
+#ifdef VELMOK_EMULATOR
+  return {VELMOK_EMULATOR, program};
+#else
+  return {program};
+#endif
+}
+
+inline std::vector<std::string> command() { return command_for(VELMOK_PROGRAM); }
 inline std::string typed(const std::string& input) { return input; }
-inline bool available() { return true; }
+inline bool available() { return testing_support::file_exists(VELMOK_PROGRAM); }
+
+// When the program it runs dies by a signal, qemu writes a line of its own
+// on standard error ("qemu: uncaught target signal 3 (Quit) - core dumped"),
+// after everything the program wrote: that line is taken out, and nothing
+// else.
+inline std::string without_emulator_line(std::string err) {
+  static const std::regex last_line("(^|\n)(qemu: uncaught target signal [0-9]+ \\([^)\n]*\\) - core dumped\n)$");
+  std::smatch match;
+  if (std::regex_search(err, match, last_line)) err.erase(static_cast<std::size_t>(match.position(2)));
+  return err;
+}
+
+// Runs `command` (from command_for) as testing_support::run_program does.
+inline testing_support::ProgramRun run_command(const std::vector<std::string>& command,
+                                               const testing_support::RunSetup& setup) {
+  testing_support::ProgramRun run = testing_support::run_program(command, setup);
+  if (emulated && !run.exited) run.err = without_emulator_line(run.err);
+  return run;
+}
 #endif
 
 // Runs the program under test (or another `program`, started the same
@@ -94,7 +133,7 @@ inline testing_support::ProgramRun run(const std::string& input, testing_support
 #ifdef VELMOK_EXPECT_WINDOWS
   return run_under_wine(program, setup);
 #else
-  return testing_support::run_program(program, setup);
+  return run_command(program, setup);
 #endif
 }
 

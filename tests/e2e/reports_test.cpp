@@ -1,6 +1,7 @@
 // End-to-end runs of the real velmok for the ways it ends when something
 // goes wrong: the error termination, the out-of-memory report and the
-// fatal-signal report, each with its stack trace.
+// fatal-signal report, each with its stack trace.  The cases that load a
+// library into the program run the dynamically linked velmok.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/program_under_test.hpp"
 #include "tests/e2e/trace_lines.hpp"
 #include "tests/e2e/transcript.hpp"
 #include "tests/support/run_program.hpp"
@@ -23,12 +25,18 @@ using testing_support::ProgramRun;
 using testing_support::RunSetup;
 using trace_lines::Frame;
 using trace_lines::frames_of;
+using program_under_test::emulated;
 
 ProgramRun run(const std::string& program, const std::string& input, RunSetup setup = {}) {
   setup.input = input;
   setup.path_prefix = VELMOK_STUB_DIR;
   setup.environment.push_back("LC_ALL=C");
-  return testing_support::run_program({program}, setup);
+  return program_under_test::run_command(program_under_test::command_for(program), setup);
+}
+
+// runtime_probe with `setup`, started as the programs under test are.
+ProgramRun run_probe(const RunSetup& setup) {
+  return program_under_test::run_command(program_under_test::command_for(VELMOK_PROBE), setup);
 }
 
 // A frame of the run time's own code, which the symbolic form leaves out:
@@ -201,11 +209,12 @@ TEST(FatalSignal, RaisedInsideTheFirstTraceGivesACompleteReport) {
 #ifdef VELMOK_SANITIZED
   GTEST_SKIP() << "the sanitizers' run time must come first in the process";
 #endif
+  if (emulated) GTEST_SKIP() << "qemu cannot load the library that raises the signal into the program";
   for (const char* point : {"open", "frame"}) {
     SCOPED_TRACE(point);
     RunSetup setup;
     setup.environment = {"LD_PRELOAD=" VELMOK_RAISE_IN_TRACE_SHIM, std::string("VELMOK_RAISE_AT=") + point};
-    ProgramRun r = run(VELMOK_PROGRAM, "1\n", setup);
+    ProgramRun r = run(VELMOK_DYNAMIC_PROGRAM, "1\n", setup);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.signal, SIGQUIT);
     std::vector<std::string> lines = lines_of(r.err);
@@ -226,10 +235,11 @@ TEST(FatalSignal, WithMemoryExhaustedTheTraceHasAtMostOneProblemLine) {
 #ifdef VELMOK_SANITIZED
   GTEST_SKIP() << "the sanitizers' run time needs more address space than the limit leaves";
 #endif
+  if (emulated) GTEST_SKIP() << "qemu needs more address space than the limit leaves";
   RunSetup setup;
   setup.arguments = {"exhaust-quit"};
   setup.address_space_limit = 64ul << 20;
-  ProgramRun r = testing_support::run_program({VELMOK_PROBE}, setup);
+  ProgramRun r = run_probe(setup);
   ASSERT_FALSE(r.timed_out);
   EXPECT_EQ(r.signal, SIGQUIT);
   std::vector<std::string> lines = lines_of(r.err);
@@ -250,15 +260,18 @@ TEST(FatalSignal, AFaultIsReportedFromTheFaultingFunction) {
     int number;
     std::string report;
     std::string function;
+    bool traps_on_arm = true;
   };
   const Fault faults[] = {
       {"segfault", SIGSEGV, "SIGSEGV: Segmentation fault - invalid memory reference", "probe_segfault"},
-      {"divide", SIGFPE, "SIGFPE: Floating-point exception - erroneous arithmetic operation", "probe_divide"},
+      // 64-bit ARM divides by zero without a trap: the quotient is 0.
+      {"divide", SIGFPE, "SIGFPE: Floating-point exception - erroneous arithmetic operation", "probe_divide", false},
   };
   for (const Fault& fault : faults) {
+    if (emulated && !fault.traps_on_arm) continue;
     RunSetup setup;
     setup.arguments = {fault.argument};
-    ProgramRun r = testing_support::run_program({VELMOK_PROBE}, setup);
+    ProgramRun r = run_probe(setup);
     EXPECT_EQ(r.signal, fault.number) << fault.argument;
     std::vector<std::string> lines = lines_of(r.err);
     ASSERT_GE(lines.size(), 5u) << r.err;
@@ -284,12 +297,13 @@ TEST(OutOfMemory, EveryAllocationSiteEndsThroughTheReport) {
 #ifdef VELMOK_SANITIZED
   GTEST_SKIP() << "the sanitizers' allocator takes the place of the fault-injecting one";
 #endif
+  if (emulated) GTEST_SKIP() << "qemu cannot load the library that fails the allocations into the program";
   const std::string answer(400, 'y');  // a long answer, of which only the first bytes are kept
   const std::string input = "1\n3\n4\n" + answer + "\n";
   std::string count_file = testing_support::temporary_path();
   RunSetup counting;
   counting.environment = {"LD_PRELOAD=" VELMOK_FAIL_ALLOCATION_SHIM, "VELMOK_COUNT_ALLOCATIONS=" + count_file};
-  ProgramRun normal = run(VELMOK_PROGRAM, input, counting);
+  ProgramRun normal = run(VELMOK_DYNAMIC_PROGRAM, input, counting);
   ASSERT_EQ(normal.exit_code, 0);
   long sites = testing_support::take_number(count_file);
   EXPECT_GT(sites, 10);
@@ -303,7 +317,7 @@ TEST(OutOfMemory, EveryAllocationSiteEndsThroughTheReport) {
   for (int site = 1; site <= sites; ++site) {
     RunSetup setup;
     setup.environment = {"LD_PRELOAD=" VELMOK_FAIL_ALLOCATION_SHIM, "VELMOK_FAIL_ALLOCATION=" + std::to_string(site)};
-    ProgramRun r = run(VELMOK_PROGRAM, input, setup);
+    ProgramRun r = run(VELMOK_DYNAMIC_PROGRAM, input, setup);
     ASSERT_FALSE(r.timed_out) << "allocation " << site;
     ASSERT_TRUE(r.exited) << "allocation " << site << ": signal " << r.signal;
     if (r.exit_code == 0) {
@@ -357,11 +371,12 @@ TEST(OutOfMemory, TheTraceLibraryRefusedMemoryAtEachPointInTurn) {
 #ifdef VELMOK_SANITIZED
   GTEST_SKIP() << "the sanitizers' run time must come first in the process";
 #endif
+  if (emulated) GTEST_SKIP() << "qemu cannot load the library that refuses the memory into the probe";
   std::string count_file = testing_support::temporary_path();
   RunSetup setup;
   setup.arguments = {"out-of-memory"};
   setup.environment = {"LC_ALL=C", "LD_PRELOAD=" VELMOK_FAIL_ALLOCATION_SHIM, "VELMOK_COUNT_MMAP=" + count_file};
-  ProgramRun counting = testing_support::run_program({VELMOK_PROBE}, setup);
+  ProgramRun counting = run_probe(setup);
   EXPECT_EQ(expect_report_with_a_trace(counting), 0);
   long requests = testing_support::take_number(count_file);
   ASSERT_GT(requests, 2) << "the trace took no memory of its own";
@@ -369,7 +384,7 @@ TEST(OutOfMemory, TheTraceLibraryRefusedMemoryAtEachPointInTurn) {
   for (int from = 1; from <= requests; ++from) {
     SCOPED_TRACE("mmap refused from request " + std::to_string(from) + " of " + std::to_string(requests));
     setup.environment = {"LC_ALL=C", "LD_PRELOAD=" VELMOK_FAIL_ALLOCATION_SHIM, "VELMOK_FAIL_MMAP=" + std::to_string(from)};
-    ProgramRun r = testing_support::run_program({VELMOK_PROBE}, setup);
+    ProgramRun r = run_probe(setup);
     ASSERT_FALSE(r.timed_out);
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
     with_problem += expect_report_with_a_trace(r);
@@ -382,11 +397,12 @@ TEST(OutOfMemory, WithTheAddressSpaceExhaustedTheTraceHasAtMostOneProblemLine) {
 #ifdef VELMOK_SANITIZED
   GTEST_SKIP() << "the sanitizers' run time needs more address space than the limit leaves";
 #endif
+  if (emulated) GTEST_SKIP() << "qemu needs more address space than the limit leaves";
   RunSetup setup;
   setup.arguments = {"exhaust"};
   setup.environment = {"LC_ALL=C"};
   setup.address_space_limit = 64ul << 20;
-  ProgramRun r = testing_support::run_program({VELMOK_PROBE}, setup);
+  ProgramRun r = run_probe(setup);
   ASSERT_FALSE(r.timed_out);
   // The trace library meets the exhausted memory too, and says so once.
   EXPECT_EQ(expect_report_with_a_trace(r), 1);

@@ -1,10 +1,13 @@
 // The real velmok where its surroundings go wrong: standard descriptors
 // closed or full, lines of a megabyte and more at every prompt, and long
-// runs whose memory must stay flat.
+// runs whose memory must stay flat.  The runs that load a library into the
+// program run the dynamically linked velmok.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "tests/e2e/program_under_test.hpp"
 #include "tests/e2e/transcript.hpp"
 #include "tests/support/files.hpp"
 #include "tests/support/run_program.hpp"
@@ -19,18 +22,27 @@ const std::string session = "1\n3\n4\nn\n";
 const std::string session_output = pass_start() + series("8.333", "6.250") + end();
 const std::string lost_output_report = "Operating system error: No space left on device\nCannot write to standard output\n";
 
-ProgramRun run(const std::string& input, RunSetup setup = {}) {
-  setup.input = input;
-  setup.path_prefix = VELMOK_STUB_DIR;
-  setup.environment.push_back("LC_ALL=C");
-  return testing_support::run_program({VELMOK_PROGRAM}, setup);
-}
+const std::string no_clearing_preload = "LD_PRELOAD=" VELMOK_NO_CLEARING_SHIM;
 
 // The clearing command is not run: system() does nothing.  (The
 // sanitizers' run time accepts a library loaded before it only when told.)
 void no_clearing_command(RunSetup& setup) {
-  setup.environment.push_back("LD_PRELOAD=" VELMOK_NO_CLEARING_SHIM);
+  setup.environment.push_back(no_clearing_preload);
   setup.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
+}
+
+bool without_clearing_command(const RunSetup& setup) {
+  return std::find(setup.environment.begin(), setup.environment.end(), no_clearing_preload) != setup.environment.end();
+}
+
+// Runs velmok-portable, or the dynamically linked velmok when the clearing
+// command is taken out by the preloaded library.
+ProgramRun run(const std::string& input, RunSetup setup = {}) {
+  setup.input = input;
+  setup.path_prefix = VELMOK_STUB_DIR;
+  setup.environment.push_back("LC_ALL=C");
+  const char* program = without_clearing_command(setup) ? VELMOK_DYNAMIC_PROGRAM : VELMOK_PROGRAM;
+  return program_under_test::run_command(program_under_test::command_for(program), setup);
 }
 
 // ---- Standard descriptors closed or full ---------------------------------------
@@ -56,6 +68,8 @@ class Descriptors : public testing::TestWithParam<Surroundings> {};
 
 TEST_P(Descriptors, ExitStatusAndWhatReachesTheOthers) {
   const Surroundings& s = GetParam();
+  if (program_under_test::emulated && without_clearing_command(s.setup))
+    GTEST_SKIP() << "qemu cannot load the library that takes the clearing command out into the program";
   ProgramRun r = run(s.input, s.setup);
   ASSERT_FALSE(r.timed_out);
   ASSERT_TRUE(r.exited) << "signal " << r.signal;
@@ -155,7 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Peak memory -----------------------------------------------------------------
 
-// Runs velmok through the launcher that measures its peak resident memory.
+// Runs the dynamically linked velmok, without the clearing command, through
+// the launcher that measures its peak resident memory.
 struct Measured {
   ProgramRun run;
   long peak_kib = 0;
@@ -170,7 +185,7 @@ Measured measured(const std::string& input) {
   setup.environment.push_back("LC_ALL=C");
   setup.deadline_seconds = 600;
   Measured m;
-  m.run = testing_support::run_program({VELMOK_PEAK_MEMORY, report, VELMOK_PROGRAM}, setup);
+  m.run = testing_support::run_program({VELMOK_PEAK_MEMORY, report, VELMOK_DYNAMIC_PROGRAM}, setup);
   m.peak_kib = testing_support::take_number(report);
   return m;
 }
@@ -178,6 +193,7 @@ Measured measured(const std::string& input) {
 // Nothing of a line is kept beyond the bytes its value needs: a 100 MB
 // line costs no more than a short one.
 TEST(PeakMemory, AHundredMegabyteLineAtTheMenuAndAtTheAnswer) {
+  if (program_under_test::emulated) GTEST_SKIP() << "qemu's memory would be measured, with the program's";
   const std::string hundred_megabytes(100 << 20, '7');
   Measured ordinary = measured(session);
   Measured menu = measured(hundred_megabytes + "\n" + session);
@@ -196,6 +212,7 @@ TEST(PeakMemory, AHundredMegabyteLineAtTheMenuAndAtTheAnswer) {
 
 // Ten thousand passes take the memory of ten.
 TEST(PeakMemory, StaysFlatOverTenThousandPasses) {
+  if (program_under_test::emulated) GTEST_SKIP() << "qemu's memory would be measured, with the program's";
   auto passes = [](int count) {
     std::string input;
     for (int i = 1; i < count; ++i) input += i % 2 ? "1\n3\n4\ny\n" : "2\n100\n-50\nн\n";
