@@ -1,5 +1,5 @@
-# The Linux build: installs into the usual tree under the prefix, and
-# packs it as velmok_<version>_amd64.deb.
+# The Linux build: installs velmok into the usual tree under the prefix,
+# and packs it as velmok_<version>_<architecture>.deb (amd64 or arm64).
 install(TARGETS velmok RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES "${PROJECT_BINARY_DIR}/doc/velmok.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES "${PROJECT_BINARY_DIR}/doc/ru/velmok.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
@@ -10,11 +10,19 @@ install(FILES
   "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES"
   DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+# Debian's name of the architecture the programs are built for (CPack would
+# take that of the machine that builds them).
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+else()
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The velmok developers <velmok@velmok.dev>")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-# Whatever the program is linked with, dpkg-shlibdeps says what it needs.
+# Whatever the program is linked with, dpkg-shlibdeps says what it needs,
+# from the C library's symbols of the package's architecture (for arm64
+# those of libc6:arm64, which tools/install-deps installs).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # Debian's own layout of the documentation, made in the staged tree before
@@ -26,4 +34,3 @@ velmok_debian_copyright("${PROJECT_SOURCE_DIR}/LICENSE" "${CMAKE_CURRENT_SOURCE_
 velmok_debian_changelog("${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${CPACK_DEBIAN_PACKAGE_MAINTAINER}"
                         "${CMAKE_CURRENT_BINARY_DIR}/debian/changelog")
 configure_file(debian/debian_layout.cmake.in debian/debian_layout.cmake @ONLY)
-set(CPACK_PRE_BUILD_SCRIPTS "${CMAKE_CURRENT_BINARY_DIR}/debian/debian_layout.cmake")

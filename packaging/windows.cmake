@@ -16,3 +16,6 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt" DESTINATION 
 
 set(CPACK_GENERATOR ZIP)
 set(CPACK_SYSTEM_NAME win64)
+# Its members in the order of their names, with the same times and no owners
+# wherever it is built.
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/reproducible_archive.cmake")

@@ -9,6 +9,12 @@ fail() {
   exit 1
 }
 
+# skip_unless_built PROGRAM: the test is skipped (status 77) when the build
+# tree of PROGRAM has not built it, as that of the 64-bit ARM build may not.
+skip_unless_built() {
+  [ -x "$1" ] || { echo "$1 has not been built: skipped"; exit 77; }
+}
+
 quietly() {
   "$@" >"$work/log" 2>&1 || { cat "$work/log"; fail "failed: $*"; }
 }

@@ -1,17 +1,25 @@
 #!/bin/sh
 # The Debian package that CPack makes: its files, its control fields, its
 # changelog; it installs into a throw-away root with dpkg, the program
-# runs from there, and it removes cleanly; lintian finds no error and no
+# runs from there (the 64-bit ARM one under qemu, with the ARM C library of
+# libc6-arm64-cross), and it removes cleanly; lintian finds no error and no
 # warning in it.
-#   debian_package_test.sh BUILD_DIR VERSION DESCRIPTION
+#   debian_package_test.sh BUILD_DIR VERSION DESCRIPTION PROCESSOR QEMU
 set -eu
 build=$1
 version=$2
 description=$3
+processor=$4
+qemu=$5
 . "$(dirname "$0")/common.sh"
 
-make_package "$build" DEB "velmok_${version}_amd64.deb"
-package="$work/velmok_${version}_amd64.deb"
+skip_unless_built "$build/velmok"
+case $processor in
+  aarch64) architecture=arm64 ;;
+  *) architecture=amd64 ;;
+esac
+make_package "$build" DEB "velmok_${version}_${architecture}.deb"
+package="$work/velmok_${version}_${architecture}.deb"
 
 dpkg-deb --fsys-tarfile "$package" | tar -t | grep -v '/$' | sort >"$work/files"
 cat >"$work/expected" <<'LIST'
@@ -30,11 +38,13 @@ diff -u "$work/expected" "$work/files"
 field() { dpkg-deb -f "$package" "$1"; }
 [ "$(field Package)" = velmok ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
-[ "$(field Architecture)" = amd64 ] || fail "Architecture: $(field Architecture)"
+[ "$(field Architecture)" = $architecture ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = electronics ] || fail "Section: $(field Section)"
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
 field Maintainer | grep -q '^[^<]* <[^@>]*@[^>]*>$' || fail "Maintainer: $(field Maintainer)"
-field Depends | grep -q 'libc6 (>= ' || fail "Depends, not from dpkg-shlibdeps: $(field Depends)"
+# From dpkg-shlibdeps, with the C library's symbols of the package's
+# architecture: a package of this architecture, and a version.
+field Depends | grep -q '^libc6 (>= 2\.[0-9]*)$' || fail "Depends, not from dpkg-shlibdeps: $(field Depends)"
 [ "$(field Description | head -n 1)" = "$description" ] || fail "Description: $(field Description | head -n 1)"
 [ "$(field Description | wc -l)" -gt 3 ] || fail "Description without a long text"
 
@@ -56,10 +66,15 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else fakeroot "$@"; fi
 }
+[ $architecture = "$(dpkg --print-architecture)" ] || quietly as_root dpkg --root="$root" --add-architecture $architecture
 # The libraries it depends on are those of this machine, not of that root.
 quietly as_root dpkg --root="$root" --force-depends -i "$package"
 dpkg --root="$root" -s velmok | grep -q '^Status: install ok installed$' || fail "not installed"
-printf '1\n3\n4\nn\n' | "$root/usr/bin/velmok" 2>/dev/null | grep -q '8\.333$' || fail "the installed velmok does not convert"
+run_installed() {
+  if [ $processor = aarch64 ]; then QEMU_LD_PREFIX=/usr/aarch64-linux-gnu "$qemu" "$@"; else "$@"; fi
+}
+printf '1\n3\n4\nn\n' | run_installed "$root/usr/bin/velmok" 2>/dev/null | grep -q '8\.333$' ||
+  fail "the installed velmok does not convert"
 quietly as_root dpkg --root="$root" -r velmok
 left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o ! -type d -print)
 [ -z "$left" ] || fail "left after removal: $left"

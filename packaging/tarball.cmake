@@ -1,0 +1,36 @@
+# The tarball of each Linux build, velmok-<version>-linux-<processor>.tar.gz
+# (x86_64 or aarch64): velmok-portable, installed as bin/velmok, with the
+# manual pages, the documentation and an install note, in the layout of
+# make install under one top directory, for any Linux of its processor.
+# Its files form the component portable, which make install leaves out.
+set(VELMOK_TARBALL_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR}")
+
+# The oldest kernel that the C library linked into the program supports,
+# as its ABI note says ("for GNU/Linux 3.2.0"): Debian builds glibc 2.36 for
+# Linux 3.2 on x86-64 and for Linux 3.7 on 64-bit ARM.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
+  set(VELMOK_PROCESSOR_NAME "arm64 (aarch64)")
+  set(VELMOK_MINIMUM_KERNEL 3.7)
+  set(VELMOK_DEBIAN_PACKAGE "${PROJECT_NAME}_${PROJECT_VERSION}_arm64.deb")
+else()
+  set(VELMOK_PROCESSOR_NAME "x86-64 (amd64)")
+  set(VELMOK_MINIMUM_KERNEL 3.2)
+  set(VELMOK_DEBIAN_PACKAGE "${PROJECT_NAME}_${PROJECT_VERSION}_amd64.deb")
+endif()
+
+install(PROGRAMS "$<TARGET_FILE:velmok-portable>" DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME velmok
+        COMPONENT portable EXCLUDE_FROM_ALL)
+install(FILES "${PROJECT_BINARY_DIR}/doc/velmok.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+        COMPONENT portable EXCLUDE_FROM_ALL)
+install(FILES "${PROJECT_BINARY_DIR}/doc/ru/velmok.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1
+        COMPONENT portable EXCLUDE_FROM_ALL)
+file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/tarball/THIRD-PARTY-NOTICES" CONTENT "${VELMOK_PORTABLE_NOTICES}" @ONLY)
+install(FILES
+  "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/README.ru.md"
+  "${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${PROJECT_SOURCE_DIR}/LICENSE"
+  "${CMAKE_CURRENT_BINARY_DIR}/tarball/THIRD-PARTY-NOTICES"
+  DESTINATION ${CMAKE_INSTALL_DOCDIR} COMPONENT portable EXCLUDE_FROM_ALL)
+foreach(note INSTALL INSTALL.ru)
+  configure_file(tarball/${note}.in tarball/${note} @ONLY)
+  install(FILES "${CMAKE_CURRENT_BINARY_DIR}/tarball/${note}" DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
+endforeach()

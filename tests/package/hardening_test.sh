@@ -1,0 +1,78 @@
+#!/bin/sh
+# hardening-check (devscripts) on the two programs of a Linux build tree,
+# velmok (the Debian package's) and velmok-portable (the tarball's): what
+# a program of Debian 12 can pass passes, and the other lines are exactly
+# those that "Hardening" in README.md explains.  What hardening-check
+# cannot see in a static program is checked here directly: the options
+# with which each of the program's own source files was compiled, as its
+# debugging information records them, and its position-independent type.
+#   hardening_test.sh BUILD_DIR PROCESSOR
+set -eu
+build=$1
+processor=$2
+. "$(dirname "$0")/common.sh"
+
+skip_unless_built "$build/velmok-portable"
+if ! command -v hardening-check >/dev/null 2>&1; then
+  echo "hardening-check (devscripts) is not installed: skipped"
+  exit 77
+fi
+
+# hardening-check's lines without the first, which names the file.  (It
+# cannot disassemble ARM programs and says so on standard error.)
+check() {
+  hardening-check "$1" 2>/dev/null | tail -n +2 || true
+}
+
+# velmok: fortified calls, the stack protector, read-only relocations
+# resolved at start, a PIE.  Stack clash probes are made only for frames
+# larger than a page, which no function of velmok has; control-flow
+# protection needs every object linked in marked for it, and Debian 12's C
+# start files and C library are not.
+cat >"$work/expected" <<'LINES'
+ Position Independent Executable: yes
+ Stack protected: yes
+ Fortify Source functions: yes (some protected functions found)
+ Read-only relocations: yes
+ Immediate binding: yes
+ Stack clash protection: unknown, no -fstack-clash-protection instructions found
+ Control flow integrity: no, not found!
+LINES
+check "$build/velmok" >"$work/velmok"
+diff -u "$work/expected" "$work/velmok" || fail "hardening-check on velmok"
+
+# velmok-portable, the same objects: hardening-check looks for the stack
+# protector and the fortified calls among the functions a program takes
+# from shared libraries, of which a static one has none, and takes a PIE
+# without a program interpreter for a shared library.
+cat >"$work/expected" <<'LINES'
+ Position Independent Executable: no, regular shared library (ignored)
+ Stack protected: no, not found!
+ Fortify Source functions: unknown, no protectable libc functions used
+ Read-only relocations: yes
+ Immediate binding: yes
+ Stack clash protection: unknown, no -fstack-clash-protection instructions found
+ Control flow integrity: no, not found!
+LINES
+check "$build/velmok-portable" >"$work/portable"
+diff -u "$work/expected" "$work/portable" || fail "hardening-check on velmok-portable"
+readelf -dW "$build/velmok-portable" | grep -q '(FLAGS_1) *Flags: .*PIE' || fail "velmok-portable is not a PIE"
+
+# The options of each compile unit of the program's own sources.
+wanted="-fstack-protector-strong -fstack-clash-protection"
+[ "$processor" = x86_64 ] && wanted="$wanted -fcf-protection=full"
+for program in velmok velmok-portable; do
+  readelf --debug-dump=info "$build/$program" | awk '
+    /DW_AT_producer/ { producer = $0; unit = 1; next }
+    unit && /DW_AT_name/ { unit = 0; if ($NF ~ /^(converter|console|runtime)\//) print $NF "\t" producer }
+  ' >"$work/units"
+  [ "$(wc -l <"$work/units")" -ge 20 ] || fail "$program: too few compile units of its own: $(cat "$work/units")"
+  while IFS="$(printf '\t')" read -r unit producer; do
+    for option in $wanted; do
+      case "$producer " in
+        *" $option "*) ;;
+        *) fail "$program: $unit was compiled without $option: $producer" ;;
+      esac
+    done
+  done <"$work/units"
+done
