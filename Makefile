@@ -1,11 +1,20 @@
 # velmok: `make run` builds and starts the program; `make check` installs
-# what is missing, builds both programs and runs every test; `make install`
-# installs velmok (PREFIX, DESTDIR); `make package` makes the Debian package
-# and the Windows zip in build/packages; `make bench` runs the benchmarks.
+# what is missing, builds the programs and runs every test; `make install`
+# installs velmok (PREFIX, DESTDIR); `make package` makes the Debian
+# packages, the tarballs and the Windows zip in build/packages; `make bench`
+# runs the benchmarks.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
 export JOBS
+# Two builds of one commit give the same packages, byte for byte: the times
+# in them are those of the last commit, unless SOURCE_DATE_EPOCH is set.
+ifeq ($(origin SOURCE_DATE_EPOCH),undefined)
+SOURCE_DATE_EPOCH := $(shell git log -1 --format=%ct 2>/dev/null)
+endif
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 
 .PHONY: run check build install package fuzz exhaustive bench clean
 
@@ -28,12 +37,15 @@ install:
 # The tests are built in the tree that make run uses, in the Windows one
 # and in the sanitizer one.  The Windows build comes first: its unit tests
 # make the Wine prefix, and the Linux build's end-to-end suites run
-# velmok-win.exe from it.
+# velmok-win.exe from it, as they run the 64-bit ARM build's programs
+# under qemu.
 check:
 	tools/install-deps check
 	cmake --preset windows -DVELMOK_TESTS=ON
 	cmake --build --preset windows -j $(JOBS)
 	ctest --preset windows
+	cmake --preset arm64 -DVELMOK_TESTS=ON
+	cmake --build --preset arm64 -j $(JOBS)
 	cmake --preset release -DVELMOK_TESTS=ON
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS)
@@ -41,15 +53,24 @@ check:
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
+# From each Linux build (x86-64, 64-bit ARM) a Debian package of velmok
+# and a tarball of velmok-portable, from the Windows build the zip; then
+# the list of them.  CPack's staging directory does not stay among them.
 package:
 	tools/install-deps package
+	rm -rf build/packages
 	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target velmok
+	cmake --build --preset release -j $(JOBS) --target velmok velmok-portable
+	cmake --preset arm64
+	cmake --build --preset arm64 -j $(JOBS) --target velmok velmok-portable
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS) --target velmok-win
 	cd build/release && cpack -B ../packages
+	cd build/arm64 && cpack -B ../packages
 	cd build/windows && cpack -B ../packages
-	@ls build/packages/*.deb build/packages/*.zip
+	rm -rf build/packages/_CPack_Packages
+	@echo "velmok: the packages:"
+	@for file in build/packages/*; do echo "  $$file ($$(wc -c <"$$file") bytes)"; done
 
 # Each fuzzer runs FUZZ_SECONDS under AddressSanitizer and
 # UndefinedBehaviorSanitizer, starting from the corpus in fuzz/corpus; what
