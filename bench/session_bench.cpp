@@ -1,15 +1,15 @@
 // The session benchmark: the real velmok over generated sessions, against
 // minimal_session, a C program that makes the same write() and read() calls
 // and nothing else.  The screen clearing is made free for both: a preloaded
-// system() that writes nothing and spawns nothing.  Every figure is a ratio
-// against the minimal program, measured in the same run, the programs
-// taking turns.
+// system() that writes nothing and spawns nothing (velmok-portable, which
+// loads no library, is linked with it).  Every figure is a ratio against
+// the minimal program, measured in the same run, the programs taking turns.
 //
 //   session_bench [--smoke] [--passes N] [--runs R] [--callgrind-passes M]
 //                 [--no-callgrind] NAME=PROGRAM...
 //
 // Each NAME=PROGRAM is a velmok to measure (another build of it, say),
-// besides the one of this build.  --smoke runs every step once on short
+// besides the two of this build ("velmok" and "portable").  --smoke runs every step once on short
 // sessions and checks what the programs write, as a test: it times
 // nothing worth reading.
 #include <fcntl.h>
@@ -283,6 +283,7 @@ bool libc_debug_information_installed() {
 Settings parse(int argc, char* argv[]) {
   Settings settings;
   settings.programs.push_back({"velmok", VELMOK_PROGRAM});
+  settings.programs.push_back({"portable", VELMOK_PORTABLE_PROGRAM});
   for (int i = 1; i < argc; ++i) {
     std::string word = argv[i];
     auto number = [&](int& target) {
