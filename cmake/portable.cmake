@@ -10,4 +10,19 @@
 # load it, and that crashes at start.
 function(velmok_link_portable target)
   target_link_options(${target} PRIVATE -static-pie)
+  velmok_relink_with_toolchain_libraries(${target})
+endfunction()
+
+# velmok_relink_with_toolchain_libraries(target): the target is linked
+# again when a static library of the toolchain that it carries changes (the
+# C library, the C++ library, GCC's support library: an update of libc6-dev,
+# say), which CMake does not know of by itself.
+function(velmok_relink_with_toolchain_libraries target)
+  foreach(library libc.a libstdc++.a libgcc.a libgcc_eh.a)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${library}
+                    OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(IS_ABSOLUTE "${path}" AND EXISTS "${path}")
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${path}")
+    endif()
+  endforeach()
 endfunction()
