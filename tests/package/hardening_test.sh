@@ -18,44 +18,32 @@ if ! command -v hardening-check >/dev/null 2>&1; then
   exit 77
 fi
 
-# hardening-check's lines without the first, which names the file.  (It
+# expect PROGRAM HEAD: hardening-check's lines on PROGRAM, the first, which
+# names the file, aside, are HEAD and then those that every program of
+# velmok gives.  Stack clash probes are recognised only in functions whose
+# frame is larger than a page (and only on x86-64), and no function of
+# velmok has one; control-flow protection is marked only when every object
+# linked in is, and Debian 12's C start files and C library are not.  (It
 # cannot disassemble ARM programs and says so on standard error.)
-check() {
-  hardening-check "$1" 2>/dev/null | tail -n +2 || true
+expect() {
+  printf '%s\n' "$2" " Read-only relocations: yes" " Immediate binding: yes" \
+    " Stack clash protection: unknown, no -fstack-clash-protection instructions found" \
+    " Control flow integrity: no, not found!" >"$work/expected"
+  hardening-check "$build/$1" 2>/dev/null | tail -n +2 >"$work/lines" || true
+  diff -u "$work/expected" "$work/lines" || fail "hardening-check on $1"
 }
 
-# velmok: fortified calls, the stack protector, read-only relocations
-# resolved at start, a PIE.  Stack clash probes are made only for frames
-# larger than a page, which no function of velmok has; control-flow
-# protection needs every object linked in marked for it, and Debian 12's C
-# start files and C library are not.
-cat >"$work/expected" <<'LINES'
- Position Independent Executable: yes
+# velmok: fortified calls, the stack protector, a PIE.
+expect velmok " Position Independent Executable: yes
  Stack protected: yes
- Fortify Source functions: yes (some protected functions found)
- Read-only relocations: yes
- Immediate binding: yes
- Stack clash protection: unknown, no -fstack-clash-protection instructions found
- Control flow integrity: no, not found!
-LINES
-check "$build/velmok" >"$work/velmok"
-diff -u "$work/expected" "$work/velmok" || fail "hardening-check on velmok"
-
+ Fortify Source functions: yes (some protected functions found)"
 # velmok-portable, the same objects: hardening-check looks for the stack
-# protector and the fortified calls among the functions a program takes
-# from shared libraries, of which a static one has none, and takes a PIE
-# without a program interpreter for a shared library.
-cat >"$work/expected" <<'LINES'
- Position Independent Executable: no, regular shared library (ignored)
+# protector and the fortified calls among the functions that a program
+# takes from shared libraries, of which a static one has none, and takes a
+# PIE without a program interpreter for a shared library.
+expect velmok-portable " Position Independent Executable: no, regular shared library (ignored)
  Stack protected: no, not found!
- Fortify Source functions: unknown, no protectable libc functions used
- Read-only relocations: yes
- Immediate binding: yes
- Stack clash protection: unknown, no -fstack-clash-protection instructions found
- Control flow integrity: no, not found!
-LINES
-check "$build/velmok-portable" >"$work/portable"
-diff -u "$work/expected" "$work/portable" || fail "hardening-check on velmok-portable"
+ Fortify Source functions: unknown, no protectable libc functions used"
 readelf -dW "$build/velmok-portable" | grep -q '(FLAGS_1) *Flags: .*PIE' || fail "velmok-portable is not a PIE"
 
 # The options of each compile unit of the program's own sources.
