@@ -9,7 +9,7 @@
 //                 [--no-callgrind] NAME=PROGRAM...
 //
 // Each NAME=PROGRAM is a velmok to measure (another build of it, say),
-// besides the two of this build ("velmok" and "portable").  --smoke runs every step once on short
+// besides those of this build ("velmok", and "portable" where it has one).  --smoke runs every step once on short
 // sessions and checks what the programs write, as a test: it times
 // nothing worth reading.
 #include <fcntl.h>
@@ -283,7 +283,9 @@ bool libc_debug_information_installed() {
 Settings parse(int argc, char* argv[]) {
   Settings settings;
   settings.programs.push_back({"velmok", VELMOK_PROGRAM});
+#ifdef VELMOK_PORTABLE_PROGRAM
   settings.programs.push_back({"portable", VELMOK_PORTABLE_PROGRAM});
+#endif
   for (int i = 1; i < argc; ++i) {
     std::string word = argv[i];
     auto number = [&](int& target) {
