@@ -14,12 +14,15 @@ FileKind file_kind(int fd);
 // Output descriptors 1 and 2 take bytes unchanged (binary mode on Windows).
 void set_binary_mode(int fd);
 
-// One read; a call that a signal interrupts is repeated.  Returns the byte
-// count, 0 at the end of input, or -1 with errno set.
+// One read; a call that a signal interrupts is repeated, and one that finds
+// a non-blocking descriptor empty waits until bytes or the end of input
+// arrive.  Returns the byte count, 0 at the end of input, or -1 with errno
+// set.
 long read_fd(int fd, void* bytes, std::size_t count);
 
-// One write; a call that a signal interrupts is repeated.  Returns the byte
-// count written or -1 with errno set.
+// One write; a call that a signal interrupts is repeated, and one that finds
+// a non-blocking descriptor full waits until it takes bytes again.  Returns
+// the byte count written or -1 with errno set.
 long write_fd(int fd, const void* bytes, std::size_t count);
 
 void close_fd(int fd);
