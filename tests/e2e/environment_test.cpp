@@ -64,9 +64,10 @@ struct Surroundings {
 
 class Environment : public testing::TestWithParam<Surroundings> {};
 
-// Runs `input` in `setup` and through ordinary pipes until the two runs
-// differ in more than clearings that Wine lost (program_under_test.hpp), or
-// not at all; returns the output through ordinary pipes.
+// The output of `input` through ordinary pipes, to compare with `row`, the
+// run of the same input in `setup`.  While either differs from the other
+// only by clearings that Wine lost (program_under_test.hpp), it is made
+// again, three times each at most.
 std::string delivered_through_pipes(ProgramRun& row, const std::string& input, const RunSetup& setup) {
   RunSetup ordinary;
   ordinary.environment = setup.environment;
