@@ -20,7 +20,7 @@ FileKind file_kind(int fd) {
   return S_ISREG(status.st_mode) ? FileKind::regular : FileKind::other;
 }
 
-void set_binary_mode(int) {}
+void prepare_standard_descriptor(int) {}
 
 long read_fd(int fd, void* bytes, std::size_t count) {
   ssize_t result;
