@@ -74,9 +74,9 @@ long write_console(int fd, const void* bytes, std::size_t count) {
   return static_cast<long>(count);
 }
 
-// Each console read takes what the user has typed, at most one line; the
-// bytes made of it wait in the console's input until the console layer has
-// taken them all.
+// A console read takes what the user has typed, at most one line, and
+// the console layer takes the bytes made of it in pieces of the size it
+// asks for; the console is read again once they are all taken.
 long read_console(int fd, void* bytes, std::size_t count) {
   Console& console = *console_of(fd);
   while (!console.input.ready()) {

@@ -4,8 +4,8 @@
 # typing key events into it and reading its screen back.  Whole sessions at
 # the console's default code page (437, started directly, as a double click
 # does) and at 866 (a Russian Windows), the end of the input by Ctrl+Z and
-# Enter, Ctrl+C; then the same session through a pipe, whose bytes are those
-# of every other pipe run.
+# Enter, Ctrl+C; then the same session through a pipe, whose bytes are the
+# Linux program's (with CR LF record ends and <cls> for each clearing).
 #   real_console_test.sh BUILD_DIR
 set -eu
 build=$1
@@ -88,8 +88,8 @@ diff -u "$here/session.screens" "$work/russian" || fail "the screens at code pag
 session end_of_input "$here/end_of_input.steps" velmok-win.exe
 session interrupt "$here/interrupt.steps" velmok-win.exe
 
-# The same session through a pipe, with the stub command interpreter that
-# writes <cls> where the screen is cleared.
+# The same session through a pipe: UTF-8 bytes as ever, with the stub
+# command interpreter that writes <cls> where the screen is cleared.
 printf '1\r\n3,5\r\n-4\r\nн\r\n2\r\n100\r\n50\r\nn\r\n' >"$work/typed"
 stub="Z:$(echo "$build/tests/e2e/stub_comspec.exe" | tr / '\\')"
 (cd "$build" && exec wine tests/e2e/with_comspec.exe "$stub" velmok-win.exe) <"$work/typed" >"$work/piped" 2>"$work/piped.err" ||
