@@ -1,7 +1,8 @@
 # velmok: `make run` builds and starts the program; `make check` installs
 # what is missing, builds both programs and runs every test; `make install`
-# installs velmok (PREFIX, DESTDIR); `make package` makes the Debian package
-# and the Windows zip in build/packages; `make bench` runs the benchmarks.
+# installs velmok (PREFIX, DESTDIR); `make package` makes the Debian package,
+# the Windows zip and the Windows installer in build/packages; `make bench`
+# runs the benchmarks.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -49,7 +50,7 @@ package:
 	cmake --build --preset windows -j $(JOBS) --target velmok-win
 	cd build/release && cpack -B ../packages
 	cd build/windows && cpack -B ../packages
-	@ls build/packages/*.deb build/packages/*.zip
+	@ls build/packages/*.deb build/packages/*.zip build/packages/*.exe
 
 # Each fuzzer runs FUZZ_SECONDS under AddressSanitizer and
 # UndefinedBehaviorSanitizer, starting from the corpus in fuzz/corpus; what

@@ -21,7 +21,7 @@ FileKind file_kind(int fd) {
   return S_ISREG(status.st_mode) ? FileKind::regular : FileKind::other;
 }
 
-void set_binary_mode(int) {}
+void prepare_standard_descriptor(int) {}
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "runtime/console_windows.hpp"
 #include "runtime/lock.hpp"
 
 namespace rt {
@@ -54,12 +55,17 @@ FileKind file_kind(int fd) {
 }
 
 // The console layer writes its own CR LF record ends: the C library must not
-// add a CR of its own.
-void set_binary_mode(int fd) { _setmode(fd, _O_BINARY); }
+// add a CR of its own to standard output and standard error.  Standard input
+// stays in text mode, which turns CR LF into LF.
+void prepare_standard_descriptor(int fd) {
+  if (fd != 0) _setmode(fd, _O_BINARY);
+  console::note_console(fd);
+}
 
 // The C library's descriptors have no non-blocking state: a read waits for
 // bytes and a write for room, as they are.
 long read_fd(int fd, void* bytes, std::size_t count) {
+  if (console::is_console(fd)) return console::read_console(fd, bytes, count);
   int result;
   do result = _read(fd, bytes, static_cast<unsigned>(count));
   while (result < 0 && errno == EINTR);
@@ -67,6 +73,7 @@ long read_fd(int fd, void* bytes, std::size_t count) {
 }
 
 long write_fd(int fd, const void* bytes, std::size_t count) {
+  if (console::is_console(fd)) return console::write_console(fd, bytes, count);
   int result;
   _doserrno = 0;
   do result = _write(fd, bytes, static_cast<unsigned>(count));
