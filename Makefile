@@ -1,7 +1,8 @@
 # velmok: `make run` builds and starts the program; `make check` installs
 # what is missing, builds the programs and runs every test; `make install`
 # installs velmok (PREFIX, DESTDIR); `make package` makes the Debian
-# packages, the tarballs and the Windows zip in build/packages; `make bench`
+# packages, the tarballs, the Windows zip and the Windows installer in
+# build/packages; `make bench`
 # runs the benchmarks.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -54,8 +55,9 @@ check:
 	ctest --preset sanitize -j $(JOBS)
 
 # From each Linux build (x86-64, 64-bit ARM) a Debian package of velmok
-# and a tarball of velmok-portable, from the Windows build the zip; then
-# the list of them.  CPack's staging directory does not stay among them.
+# and a tarball of velmok-portable, from the Windows build the zip and the
+# installer; then the list of them.  CPack's staging directory does not
+# stay among them.
 package:
 	tools/install-deps package
 	rm -rf build/packages

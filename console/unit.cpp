@@ -41,7 +41,7 @@ struct StandardUnit {
 };
 
 void prepare_unit(const StandardUnit& standard) {
-  if (standard.fd != 0) platform::set_binary_mode(standard.fd);
+  platform::prepare_standard_descriptor(standard.fd);
   auto* unit = static_cast<Unit*>(xcalloc(1, sizeof(Unit)));
   open_stream(unit->stream, standard.fd);
   unit->number = standard.number;

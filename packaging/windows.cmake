@@ -1,5 +1,6 @@
-# The Windows build: velmok-win.exe with its launcher, read-me files,
-# licence and third-party notices, packed as velmok-<version>-win64.zip.
+# The Windows build: velmok-win.exe with its launcher, read-me files, the
+# manual, the licence and the third-party notices, packed twice: as
+# velmok-<version>-win64.zip, and as the installer velmok-<version>-win64.exe.
 # The texts are written as Windows wants them: UTF-8 with CR LF line ends.
 install(TARGETS velmok RUNTIME DESTINATION .)
 
@@ -12,10 +13,41 @@ velmok_windows_text(windows/README.txt.in README.txt)
 velmok_windows_text(windows/README.ru.txt.in README.ru.txt)
 velmok_windows_text("${PROJECT_SOURCE_DIR}/LICENSE" LICENSE.txt)
 file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt" CONTENT "${VELMOK_NOTICES}" @ONLY NEWLINE_STYLE CRLF)
-install(FILES "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt" DESTINATION .)
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt"
+              "${PROJECT_BINARY_DIR}/doc/MANUAL.txt" "${PROJECT_BINARY_DIR}/doc/MANUAL.ru.txt"
+        DESTINATION .)
+# make package builds velmok-win only: the manual comes with it.
+add_dependencies(velmok-win velmok_manual_text)
 
-set(CPACK_GENERATOR ZIP)
+set(CPACK_GENERATOR ZIP NSIS)
 set(CPACK_SYSTEM_NAME win64)
-# Its members in the order of their names, with the same times and no owners
-# wherever it is built.
+# Windows shows the vendor as the publisher in its list of programs.
+set(CPACK_PACKAGE_VENDOR "The velmok developers")
+
+# The installer, made by Debian's makensis as a 64-bit program: a 32-bit one
+# would install into the 32-bit views of the folders and the registry.  It
+# installs into Program Files\velmok for all users, with a Start-menu folder
+# velmok, and registers its uninstaller in the list of programs; /S installs
+# and uninstalls without a question.
+set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY velmok)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY velmok)
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/converter/velmok-win.ico")
+set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/converter/velmok-win.ico")
+set(CPACK_NSIS_INSTALLED_ICON_NAME velmok-win.exe)
+# The installer is the same bytes from every build of the same sources: the
+# files keep no date of their own.
+set(CPACK_NSIS_EXTRA_PREINSTALL_COMMANDS "SetDateSave off")
+# The Start-menu entry starts the launcher, whose window stays open after the
+# program ends, with the program's icon.
+set(CPACK_NSIS_CREATE_ICONS_EXTRA
+    "CreateShortCut '$SMPROGRAMS\\$STARTMENU_FOLDER\\velmok.lnk' '$INSTDIR\\velmok.cmd' '' '$INSTDIR\\velmok-win.exe' 0")
+# CPack's uninstaller removes the key that held the installation folder, but
+# not the publisher's key above it, empty then; these lines come after that.
+set(CPACK_NSIS_DELETE_ICONS_EXTRA "Delete '$SMPROGRAMS\\$MUI_TEMP\\velmok.lnk'
+  DeleteRegKey /ifempty SHCTX 'Software\\${CPACK_PACKAGE_VENDOR}'")
+# The zip's members in the order of their names, with the same times and no
+# owners wherever it is built.
 set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/reproducible_archive.cmake")

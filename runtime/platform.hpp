@@ -11,15 +11,21 @@ enum class FileKind { regular, other, query_failed, not_open };
 // The kind of file behind a descriptor (asked again while a signal interrupts).
 FileKind file_kind(int fd);
 
-// Output descriptors 1 and 2 take bytes unchanged (binary mode on Windows).
-void set_binary_mode(int fd);
+// Prepares standard descriptor 0, 1 or 2 when its unit is prepared.  On
+// Windows, the output descriptors take bytes unchanged (binary mode), and a
+// console behind any of them is written and read as Unicode text from then
+// on, whatever its code page.
+void prepare_standard_descriptor(int fd);
 
-// One read; a call that a signal interrupts is repeated.  Returns the byte
-// count, 0 at the end of input, or -1 with errno set.
+// One read; a call that a signal interrupts is repeated, and one that finds
+// a non-blocking descriptor empty waits until bytes or the end of input
+// arrive.  Returns the byte count, 0 at the end of input, or -1 with errno
+// set.
 long read_fd(int fd, void* bytes, std::size_t count);
 
-// One write; a call that a signal interrupts is repeated.  Returns the byte
-// count written or -1 with errno set.
+// One write; a call that a signal interrupts is repeated, and one that finds
+// a non-blocking descriptor full waits until it takes bytes again.  Returns
+// the byte count written or -1 with errno set.
 long write_fd(int fd, const void* bytes, std::size_t count);
 
 void close_fd(int fd);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iterator>
 #include <locale.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,19 +21,41 @@ FileKind file_kind(int fd) {
   return S_ISREG(status.st_mode) ? FileKind::regular : FileKind::other;
 }
 
-void set_binary_mode(int) {}
+void prepare_standard_descriptor(int) {}
+
+namespace {
+
+// Whether a call that failed with errno set is to be made again: after an
+// interruption by a signal at once, and on a descriptor whose open file
+// description is non-blocking (a parent, a terminal multiplexer or another
+// program sharing the terminal or the pipe may have made it so) once the
+// descriptor is ready for `events`.  A full or empty pipe is no failure:
+// taking it for one would lose output or end the input early.  The wait
+// has no time limit, as a blocking call would have none.  A wait that
+// fails for another reason than a signal fails the call with its error.
+bool try_again(int fd, short events) {
+  if (errno == EINTR) return true;
+  if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
+  pollfd ready{fd, events, 0};
+  int result;
+  do result = poll(&ready, 1, -1);
+  while (result < 0 && errno == EINTR);
+  return result > 0;
+}
+
+}  // namespace
 
 long read_fd(int fd, void* bytes, std::size_t count) {
   ssize_t result;
   do result = read(fd, bytes, count);
-  while (result < 0 && errno == EINTR);
+  while (result < 0 && try_again(fd, POLLIN));
   return static_cast<long>(result);
 }
 
 long write_fd(int fd, const void* bytes, std::size_t count) {
   ssize_t result;
   do result = write(fd, bytes, count);
-  while (result < 0 && errno == EINTR);
+  while (result < 0 && try_again(fd, POLLOUT));
   return static_cast<long>(result);
 }
 

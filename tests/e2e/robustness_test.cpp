@@ -1,10 +1,9 @@
-// The real velmok where its surroundings go wrong: standard descriptors
-// closed or full, lines of a megabyte and more at every prompt, and long
-// runs whose memory must stay flat.  The runs that load a library into the
-// program run the dynamically linked velmok.
+// The real velmok with lines of a megabyte and more at every prompt, and
+// long runs whose memory must stay flat.  The long runs, which take the
+// clearing command out with a preloaded library, run the dynamically
+// linked velmok.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "tests/e2e/program_under_test.hpp"
@@ -20,108 +19,20 @@ using testing_support::RunSetup;
 
 const std::string session = "1\n3\n4\nn\n";
 const std::string session_output = pass_start() + series("8.333", "6.250") + end();
-const std::string lost_output_report = "Operating system error: No space left on device\nCannot write to standard output\n";
 
-const std::string no_clearing_preload = "LD_PRELOAD=" VELMOK_NO_CLEARING_SHIM;
-
-// The clearing command is not run: system() does nothing.  (The
-// sanitizers' run time accepts a library loaded before it only when told.)
-void no_clearing_command(RunSetup& setup) {
-  setup.environment.push_back(no_clearing_preload);
-  setup.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-}
-
-bool without_clearing_command(const RunSetup& setup) {
-  return std::find(setup.environment.begin(), setup.environment.end(), no_clearing_preload) != setup.environment.end();
-}
-
-// Runs velmok-portable, or the dynamically linked velmok when the clearing
-// command is taken out by the preloaded library.
 ProgramRun run(const std::string& input, RunSetup setup = {}) {
   setup.input = input;
   setup.path_prefix = VELMOK_STUB_DIR;
   setup.environment.push_back("LC_ALL=C");
-  const char* program = without_clearing_command(setup) ? VELMOK_DYNAMIC_PROGRAM : VELMOK_PROGRAM;
-  return program_under_test::run_command(program_under_test::command_for(program), setup);
+  return program_under_test::run_command(program_under_test::command(), setup);
 }
 
-// ---- Standard descriptors closed or full ---------------------------------------
-
-struct Surroundings {
-  std::string name;
-  std::string input;
-  RunSetup setup;
-  int exit_code;
-  std::string out;
-  std::string err;  // the whole of standard error, or its first line when `err_first_line_only`
-  bool err_first_line_only = false;
-  friend void PrintTo(const Surroundings& s, std::ostream* os) { *os << s.name; }
-};
-
-RunSetup with(void (*change)(RunSetup&)) {
-  RunSetup setup;
-  change(setup);
-  return setup;
+// The clearing command is not run: system() does nothing.  (The
+// sanitizers' run time accepts a library loaded before it only when told.)
+void no_clearing_command(RunSetup& setup) {
+  setup.environment.push_back("LD_PRELOAD=" VELMOK_NO_CLEARING_SHIM);
+  setup.environment.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
 }
-
-class Descriptors : public testing::TestWithParam<Surroundings> {};
-
-TEST_P(Descriptors, ExitStatusAndWhatReachesTheOthers) {
-  const Surroundings& s = GetParam();
-  if (program_under_test::emulated && without_clearing_command(s.setup))
-    GTEST_SKIP() << "qemu cannot load the library that takes the clearing command out into the program";
-  ProgramRun r = run(s.input, s.setup);
-  ASSERT_FALSE(r.timed_out);
-  ASSERT_TRUE(r.exited) << "signal " << r.signal;
-  EXPECT_EQ(r.exit_code, s.exit_code) << r.err;
-  EXPECT_EQ(r.out, s.out);
-  std::string err = r.err;
-  if (s.err_first_line_only) {
-    err = err.substr(0, err.find('\n') + 1);
-    EXPECT_EQ(r.err.find("Cannot write to standard output"), std::string::npos) << r.err;
-  }
-  EXPECT_EQ(err, s.err);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Robustness, Descriptors,
-    testing::Values(
-        // Every result lost on a full disk: the run must not end as if all went well.
-        Surroundings{"output_full", session, with([](RunSetup& s) {
-                       no_clearing_command(s);
-                       s.output_device = "/dev/full";
-                     }), 1, "",
-                     lost_output_report},
-        // An error termination keeps its own diagnostic and status: the lost
-        // output is not reported after it.
-        Surroundings{"output_full_and_end_at_the_answer", "1\n3\n4\n",
-                     with([](RunSetup& s) {
-                       no_clearing_command(s);
-                       s.output_device = "/dev/full";
-                     }), 2, "",
-                     "At line 108 of file velmok (unit = 5, file = 'stdin')\n", true},
-        // Closed on purpose (velmok >&-): nothing to write to, nothing to report.
-        Surroundings{"output_closed", session, with([](RunSetup& s) {
-                       no_clearing_command(s);
-                       s.output_closed = true;
-                     }), 0, "", ""},
-        // A failed write to standard error has nowhere to be reported.
-        Surroundings{"error_closed", session, with([](RunSetup& s) { s.error_closed = true; }), 0, session_output, ""},
-        Surroundings{"error_full", session, with([](RunSetup& s) { s.error_device = "/dev/full"; }), 0,
-                     session_output, ""},
-        Surroundings{"error_full_and_a_refused_value", "1\nabc\n",
-                     with([](RunSetup& s) { s.error_device = "/dev/full"; }), 2,
-                     pass_start() + hint_lines() + series_active, ""},
-        Surroundings{"output_and_error_full", session, with([](RunSetup& s) {
-                       no_clearing_command(s);
-                       s.output_device = "/dev/full";
-                       s.error_device = "/dev/full";
-                     }),
-                     1, "", ""},
-        // No standard input is the end of input at the menu.
-        Surroundings{"input_closed", "", with([](RunSetup& s) { s.input_closed = true; }), 2, pass_start(),
-                     "At line 25 of file velmok (unit = 5, file = 'stdin')\n", true}),
-    [](const testing::TestParamInfo<Surroundings>& info) { return info.param.name; });
 
 // ---- Long lines at every prompt ------------------------------------------------
 

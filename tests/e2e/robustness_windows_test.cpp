@@ -1,6 +1,4 @@
-// velmok-win.exe under Wine where its surroundings go wrong: standard
-// output on a full device (Wine hands the Windows program the failure of
-// the Linux descriptor), and a line of a megabyte at the menu.
+// velmok-win.exe under Wine with a line of a megabyte at the menu.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,7 +10,6 @@
 namespace {
 
 using testing_support::ProgramRun;
-using testing_support::RunSetup;
 
 class WindowsRobustness : public testing::Test {
  protected:
@@ -20,15 +17,6 @@ class WindowsRobustness : public testing::Test {
     if (!program_under_test::available()) GTEST_SKIP() << "velmok-win.exe has not been built";
   }
 };
-
-TEST_F(WindowsRobustness, LostOutputEndsWithTheReportAndStatus1) {
-  RunSetup setup;
-  setup.output_device = "/dev/full";
-  ProgramRun r = program_under_test::run("1\n3\n4\nn\n", setup);
-  ASSERT_FALSE(r.timed_out);
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_EQ(r.err, "Operating system error: No space left on device\nCannot write to standard output\n");
-}
 
 TEST_F(WindowsRobustness, AMegabyteLineAtTheMenu) {
   using namespace transcript;

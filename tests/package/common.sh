@@ -37,3 +37,13 @@ has_notice() {
   sed -n "$first,\$p" "$work/notices" | head -n "$(wc -l <"$notice")" | cmp -s - "$notice" ||
     fail "$1 has not the whole notice of $2"
 }
+
+# names_only_present_files DIR: every file that a text in DIR names (a word
+# with the ending of a file name) is in DIR.
+names_only_present_files() {
+  for text in "$1"/*.txt; do
+    for name in $(grep -oE '[A-Za-z0-9_.-]+\.(txt|exe|cmd|md|html|zip|ico|lnk|dll)\b' "$text" | sort -u); do
+      [ -e "$1/$name" ] || fail "$(basename "$text") names $name, which is not there"
+    done
+  done
+}

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The Windows zip that CPack makes: its files, the CR LF line ends of its
-# texts, and the launcher, run by Wine's command interpreter, which starts
-# velmok-win.exe and passes its exit status on.
+# texts, which name no file that is not there, and the launcher, run by
+# Wine's command interpreter, which starts velmok-win.exe and passes its
+# exit status on.
 #   windows_zip_test.sh BUILD_DIR VERSION
 set -eu
 build=$1
@@ -14,6 +15,8 @@ make_package "$build" ZIP "$top.zip"
 (cd "$work" && find "$top" -type f | sort) >"$work/files"
 cat >"$work/expected" <<LIST
 $top/LICENSE.txt
+$top/MANUAL.ru.txt
+$top/MANUAL.txt
 $top/README.ru.txt
 $top/README.txt
 $top/THIRD-PARTY-NOTICES.txt
@@ -23,11 +26,13 @@ LIST
 diff -u "$work/expected" "$work/files"
 
 cr=$(printf '\r')
-for text in velmok.cmd README.txt README.ru.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
+for text in velmok.cmd README.txt README.ru.txt MANUAL.txt MANUAL.ru.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
   lines=$(wc -l <"$work/$top/$text")
   crlf=$(grep -c "$cr\$" "$work/$top/$text" || true)
   [ "$lines" -gt 0 ] && [ "$lines" -eq "$crlf" ] || fail "$text: $crlf of $lines lines end in CR LF"
 done
+
+names_only_present_files "$work/$top"
 
 # velmok-win.exe is linked with libbacktrace and winpthreads, whose
 # licences ask for their notices.

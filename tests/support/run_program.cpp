@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -55,6 +56,12 @@ bool waiting_in_read(pid_t pid) {
   return call.rfind("0 0x0 ", 0) == 0;
 }
 
+// At most `piece` of `count` bytes, or all of them when `piece` is 0.
+std::size_t piece_of(std::size_t count, std::size_t piece) { return piece != 0 && piece < count ? piece : count; }
+
+// The pause of a slow feeder or reader.
+void pause_a_millisecond() { poll(nullptr, 0, 1); }
+
 }  // namespace
 
 ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& setup) {
@@ -64,10 +71,11 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
   std::vector<char*> argv = pointers(argv_strings), envp = pointers(env_strings);
 
   int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
-  std::string in_path, out_path;
-  bool in_pipe_used = !setup.input_from_file && !setup.input_closed;
+  std::string in_path, out_path, fifo_directory, in_fifo, out_fifo;
+  bool in_pipe_used =
+      !setup.input_from_file && !setup.input_closed && setup.input_device.empty() && !setup.through_fifos;
   bool out_file = setup.output_to_file || setup.output_and_error_to_file;
-  bool out_pipe_used = !out_file && !setup.output_closed && setup.output_device.empty();
+  bool out_pipe_used = !out_file && !setup.output_closed && setup.output_device.empty() && !setup.through_fifos;
   bool err_pipe_used = !setup.output_and_error_to_file && !setup.error_closed && setup.error_device.empty();
   if (setup.input_from_file) {
     in_path = temporary_path();
@@ -78,6 +86,18 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
   if (out_file) out_path = temporary_path();
   else if (out_pipe_used && pipe2(out_pipe, O_CLOEXEC) != 0) std::abort();
   if (err_pipe_used && pipe2(err_pipe, O_CLOEXEC) != 0) std::abort();
+  if (setup.output_reader_gone) {
+    close(out_pipe[0]);
+    out_pipe[0] = -1;
+  }
+  if (setup.through_fifos) {
+    char directory[] = "/tmp/velmok-fifos-XXXXXX";
+    if (mkdtemp(directory) == nullptr) std::abort();
+    fifo_directory = directory;
+    in_fifo = fifo_directory + "/in";
+    out_fifo = fifo_directory + "/out";
+    if (mkfifo(in_fifo.c_str(), 0600) != 0 || mkfifo(out_fifo.c_str(), 0600) != 0) std::abort();
+  }
 
   pid_t pid = fork();
   if (pid == 0) {
@@ -87,7 +107,14 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
       dup2(fd, target);
       if (fd != target) close(fd);
     };
+    // Each FIFO is opened in the order in which the test opens its other
+    // end, every open waiting for the other side.
+    if (setup.through_fifos) {
+      move_to(open(in_fifo.c_str(), O_RDONLY), 0);
+      move_to(open(out_fifo.c_str(), O_WRONLY), 1);
+    }
     if (setup.input_from_file) move_to(open(in_path.c_str(), O_RDONLY), 0);
+    else if (!setup.input_device.empty()) move_to(open(setup.input_device.c_str(), O_RDONLY), 0);
     else if (in_pipe_used) dup2(in_pipe[0], 0);
     if (!setup.output_device.empty()) {
       move_to(open(setup.output_device.c_str(), O_WRONLY), 1);
@@ -103,9 +130,13 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
     if (setup.input_closed) close(0);
     if (setup.output_closed) close(1);
     if (setup.error_closed) close(2);
+    if (setup.nonblocking_input) fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+    if (setup.nonblocking_output) fcntl(1, F_SETFL, fcntl(1, F_GETFL) | O_NONBLOCK);
+    if (setup.output_piece != 0) fcntl(1, F_SETPIPE_SZ, 4096);
     // The program starts with the default disposition of every signal, and
     // a signal that ends it leaves no core file behind.
     for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+    if (setup.sigpipe_ignored) signal(SIGPIPE, SIG_IGN);
     rlimit no_core{0, 0};
     setrlimit(RLIMIT_CORE, &no_core);
     if (setup.address_space_limit != 0) {
@@ -125,13 +156,20 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
   // Feed the input and drain both outputs until the program has closed them.
   std::size_t fed = 0;
   int in_fd = in_pipe_used ? in_pipe[1] : -1;
+  int out_fd = out_pipe_used ? out_pipe[0] : -1;
+  int err_fd = err_pipe_used ? err_pipe[0] : -1;
+  if (setup.through_fifos) {
+    in_fd = open(in_fifo.c_str(), O_WRONLY | O_CLOEXEC);
+    out_fd = open(out_fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    unlink(in_fifo.c_str());
+    unlink(out_fifo.c_str());
+    rmdir(fifo_directory.c_str());
+  }
   if (in_fd >= 0) fcntl(in_fd, F_SETFL, O_NONBLOCK);
   if (in_fd >= 0 && setup.input.empty() && !setup.keep_input_open) {
     close(in_fd);
     in_fd = -1;
   }
-  int out_fd = out_pipe_used ? out_pipe[0] : -1;
-  int err_fd = err_pipe_used ? err_pipe[0] : -1;
   auto start = std::chrono::steady_clock::now();
   signal(SIGPIPE, SIG_IGN);
   while (out_fd >= 0 || err_fd >= 0 || in_fd >= 0) {
@@ -158,8 +196,9 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
       continue;
     }
     if (in_fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
-      ssize_t n = write(in_fd, setup.input.data() + fed, setup.input.size() - fed);
+      ssize_t n = write(in_fd, setup.input.data() + fed, piece_of(setup.input.size() - fed, setup.input_piece));
       if (n > 0) fed += static_cast<std::size_t>(n);
+      if (n > 0 && setup.input_piece != 0) pause_a_millisecond();
       if (n < 0 || (fed == setup.input.size() && !setup.keep_input_open)) {
         close(in_fd);
         in_fd = -1;
@@ -169,12 +208,14 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
       int& fd = i == 1 ? out_fd : err_fd;
       if (fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
       char chunk[4096];
-      ssize_t n = read(fd, chunk, sizeof chunk);
+      std::size_t piece = i == 1 ? setup.output_piece : 0;
+      ssize_t n = read(fd, chunk, piece_of(sizeof chunk, piece));
       if (n <= 0) {
         close(fd);
         fd = -1;
       } else {
         (i == 1 ? run.out : run.err).append(chunk, static_cast<std::size_t>(n));
+        if (piece != 0) pause_a_millisecond();
       }
     }
   }

@@ -4,6 +4,7 @@
 // instead of stopping the suite.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,14 +29,33 @@ struct RunSetup {
   int signal_to_send = 0;
   // Keeps standard input open after `input` until the program ends.
   bool keep_input_open = false;
-  // Descriptors 0, 1 or 2 closed when the program starts, or (1 and 2)
-  // opened on an existing file such as /dev/full; either takes the place
-  // of the pipe or file above.
+  // Descriptors 0, 1 or 2 closed when the program starts, or opened on an
+  // existing file such as /dev/full (1 and 2, for writing) or a directory
+  // (0, for reading); either takes the place of the pipe or file above.
   bool input_closed = false;
   bool output_closed = false;
   bool error_closed = false;
+  std::string input_device;
   std::string output_device;
   std::string error_device;
+  // Standard input and standard output are FIFOs (named pipes) in place of
+  // pipes.
+  bool through_fifos = false;
+  // Standard output is a pipe whose reader has gone before the program starts.
+  bool output_reader_gone = false;
+  // The open file descriptions of the program's standard input or standard
+  // output are non-blocking, as a parent process can leave them.
+  bool nonblocking_input = false;
+  bool nonblocking_output = false;
+  // The input is fed, and standard output drained, in pieces of at most
+  // this many bytes with a pause of a millisecond after each (0: as fast as
+  // they go).  A pipe drained so slowly holds one page, so that a program
+  // that writes faster finds it full.
+  std::size_t input_piece = 0;
+  std::size_t output_piece = 0;
+  // The program starts with SIGPIPE ignored; every other signal, and SIGPIPE
+  // without this, has its default action.
+  bool sigpipe_ignored = false;
   // The program's address space, in bytes, as `ulimit -v` limits it (0: no limit).
   unsigned long address_space_limit = 0;
 };
