@@ -1,14 +1,7 @@
 # The Linux build: installs velmok into the usual tree under the prefix,
 # and packs it as velmok_<version>_<architecture>.deb (amd64 or arm64).
-install(TARGETS velmok RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES "${PROJECT_BINARY_DIR}/doc/velmok.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES "${PROJECT_BINARY_DIR}/doc/ru/velmok.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1)
 file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES" CONTENT "${VELMOK_NOTICES}" @ONLY)
-install(FILES
-  "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/README.ru.md"
-  "${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${PROJECT_SOURCE_DIR}/LICENSE"
-  "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES"
-  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+velmok_install_linux(velmok "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # Debian's name of the architecture the programs are built for (CPack would
