@@ -49,7 +49,8 @@ int TraceWriter::note_line(void* writer, std::uintptr_t, const char* file, int l
 
 bool TraceWriter::has_line_information(backtrace_state* state, std::uintptr_t load_offset) {
   line_found_ = false;
-  backtrace_pcinfo(state, reinterpret_cast<std::uintptr_t>(&note_line) - load_offset, note_line, problem, this);
+  backtrace_pcinfo(state, reinterpret_cast<std::uintptr_t>(&line_information_probe) - load_offset, note_line, problem,
+                   this);
   return line_found_ && !address_form_needed_;
 }
 
@@ -91,7 +92,10 @@ void TraceWriter::write(const CapturedFrames& frames, backtrace_state* state, st
     std::uintptr_t lookup = address_ - load_offset;
     in_runtime_code_ = false;
     backtrace_syminfo(state, lookup, note_symbol, problem, this);
-    if (!address_form_needed_) backtrace_pcinfo(state, lookup, write_symbolic_frame, problem, this);
+    // The run time's own frames are not written: their line information,
+    // which the first lookup in a compile unit reads whole, is not needed.
+    if (!address_form_needed_ && !in_runtime_code_)
+      backtrace_pcinfo(state, lookup, write_symbolic_frame, problem, this);
   }
   if (address_form_needed_) write_address_frames(frames);
 }

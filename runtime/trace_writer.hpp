@@ -21,6 +21,9 @@ struct CapturedFrames {
   unsigned count = 0;
 };
 
+// The run time's own code that has_line_information looks up.
+void line_information_probe();
+
 class TraceWriter {
  public:
   explicit TraceWriter(bool in_signal_handler) : in_signal_handler_(in_signal_handler) {}
@@ -32,8 +35,8 @@ class TraceWriter {
   static void problem(void* writer, const char* cause, int errnum);
 
   // Whether `state` has line information for the executable: whether the
-  // code of this very file, found `load_offset` below where it runs, has a
-  // source file or line.
+  // code of line_information_probe, found `load_offset` below where it runs,
+  // has a source file or line.
   bool has_line_information(backtrace_state* state, std::uintptr_t load_offset);
 
   // Writes the trace of `frames`.  With a state: the symbolic form, each
