@@ -1,0 +1,43 @@
+# What the shipped programs carry for the stack trace of a diagnostic, and
+# no more.  The first trace of a process reads the program's symbol table
+# and sorts it, reads the abbreviations of every compile unit, and the line
+# and function tables of each unit that it looks a frame up in: the full
+# debug information and the symbols of the C and C++ libraries linked in
+# made that the slowest part of an error termination.  Only the optimised
+# builds are trimmed: the debug builds, the sanitizer and fuzzing builds and
+# the tests' own code keep everything for a debugger.
+set(velmok_trimmed "$<AND:$<CONFIG:Release,RelWithDebInfo,MinSizeRel>,$<NOT:$<BOOL:${VELMOK_SANITIZE}>>>")
+
+# velmok_trace_information(targets...): the objects of `targets` carry
+# function names, the calls inlined into them and the line tables (-g1),
+# without types, variables and columns, which no trace shows.
+function(velmok_trace_information)
+  foreach(target IN LISTS ARGN)
+    target_compile_options(${target} PRIVATE "$<${velmok_trimmed}:-g1;-gno-column-info>")
+  endforeach()
+endfunction()
+
+# velmok_program_symbols(program objects...): the symbol table of the Linux
+# program `program` names the functions and data of the object libraries
+# `objects` only, not those of the C and C++ libraries linked in, which the
+# trace never names: it names frames from the line information, and takes
+# a frame's symbol only to tell the run time's own frames.
+function(velmok_program_symbols program)
+  if(VELMOK_SANITIZE OR VELMOK_FUZZ)
+    return()
+  endif()
+  set(list "${CMAKE_CURRENT_BINARY_DIR}/${program}-symbols.txt")
+  set(objects "")
+  foreach(library IN LISTS ARGN)
+    list(APPEND objects "$<TARGET_OBJECTS:${library}>")
+  endforeach()
+  add_custom_command(OUTPUT "${list}"
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOUTPUT=${list} -P ${PROJECT_SOURCE_DIR}/cmake/list_symbols.cmake
+            ${objects}
+    DEPENDS ${objects} ${PROJECT_SOURCE_DIR}/cmake/list_symbols.cmake
+    COMMAND_EXPAND_LISTS VERBATIM
+    COMMENT "Listing the symbols that ${program} keeps")
+  target_sources(${program} PRIVATE "${list}")
+  target_link_options(${program} PRIVATE "$<${velmok_trimmed}:LINKER:--retain-symbols-file=${list}>")
+  set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS "${list}")
+endfunction()
