@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "runtime/bytes.hpp"
 #include "runtime/errors.hpp"
 
 namespace rt {
@@ -38,11 +39,11 @@ void* xmallocarray(std::size_t count, std::size_t size) {
   return block;
 }
 
-char* fc_strdup(const char* text, std::size_t length) {
+[[gnu::hot]] char* fc_strdup(const char* text, std::size_t length) {
   while (length > 0 && text[length - 1] == ' ') --length;
   char* copy = static_cast<char*>(std::malloc(length + 1));
   if (copy == nullptr) os_error_report("Memory allocation failed in fc_strdup");
-  std::memcpy(copy, text, length);
+  copy_bytes(copy, text, length);
   copy[length] = '\0';
   return copy;
 }

@@ -1,0 +1,70 @@
+// Copying and filling the few bytes of a record in place.  A statement
+// moves some dozens of bytes at a time: a call of the C library's memcpy or
+// memset costs more than that, and its code, its table of entry points and
+// its tuning data lie on pages of their own, which every record would touch
+// again after the system call of the record before.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace rt {
+
+namespace detail {
+
+// Sixteen bytes, which the processor moves with one load and one store.
+struct Pair {
+  std::uint64_t halves[2];
+};
+
+template <typename Word>
+inline void copy_word(char* to, const char* from) {
+  Word word;
+  std::memcpy(&word, from, sizeof word);
+  std::memcpy(to, &word, sizeof word);
+}
+
+// A piece of one to two words: its first and its last word, which overlap
+// when it is shorter than two.
+template <typename Word>
+inline void copy_ends(char* to, const char* from, std::size_t count) {
+  copy_word<Word>(to, from);
+  copy_word<Word>(to + count - sizeof(Word), from + count - sizeof(Word));
+}
+
+template <typename Word>
+inline void fill_ends(char* to, Word pattern, std::size_t count) {
+  std::memcpy(to, &pattern, sizeof pattern);
+  std::memcpy(to + count - sizeof pattern, &pattern, sizeof pattern);
+}
+
+}  // namespace detail
+
+// Copies `count` bytes; the two ranges do not overlap.
+inline void copy_bytes(char* to, const char* from, std::size_t count) {
+  if (count >= 16) {
+    // Whole pairs of words, then the last sixteen bytes, which may overlap
+    // the pair before.
+    for (std::size_t i = 0; i + 16 < count; i += 16) detail::copy_word<detail::Pair>(to + i, from + i);
+    return detail::copy_word<detail::Pair>(to + count - 16, from + count - 16);
+  }
+  if (count >= 8) return detail::copy_ends<std::uint64_t>(to, from, count);
+  if (count >= 4) return detail::copy_ends<std::uint32_t>(to, from, count);
+  if (count >= 2) return detail::copy_ends<std::uint16_t>(to, from, count);
+  if (count == 1) *to = *from;
+}
+
+// Writes `count` copies of `byte`.
+inline void fill_bytes(char* to, char byte, std::size_t count) {
+  std::uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(byte);
+  if (count >= 8) {
+    for (std::size_t i = 0; i + 8 < count; i += 8) std::memcpy(to + i, &pattern, sizeof pattern);
+    return std::memcpy(to + count - 8, &pattern, sizeof pattern), void();
+  }
+  if (count >= 4) return detail::fill_ends(to, static_cast<std::uint32_t>(pattern), count);
+  if (count >= 2) return detail::fill_ends(to, static_cast<std::uint16_t>(pattern), count);
+  if (count == 1) *to = byte;
+}
+
+}  // namespace rt
