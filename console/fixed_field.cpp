@@ -9,6 +9,7 @@
 #include <iterator>
 #include <system_error>
 
+#include "runtime/bytes.hpp"
 #include "runtime/alloc.hpp"
 
 namespace rt {
@@ -16,14 +17,14 @@ namespace rt {
 namespace {
 
 // Right-aligns `text` in the field, or fills it with asterisks when it does not fit.
-void place_in_field(char* field, std::int32_t width, const char* text, std::size_t length) {
+[[gnu::hot]] void place_in_field(char* field, std::int32_t width, const char* text, std::size_t length) {
   if (length > static_cast<std::size_t>(width)) {
-    std::memset(field, '*', static_cast<std::size_t>(width));
+    fill_bytes(field, '*', static_cast<std::size_t>(width));
     return;
   }
   std::size_t blanks = static_cast<std::size_t>(width) - length;
-  std::memset(field, ' ', blanks);
-  std::memcpy(field + blanks, text, length);
+  fill_bytes(field, ' ', blanks);
+  copy_bytes(field + blanks, text, length);
 }
 
 // The magnitude times 10^decimals, rounded to an integer to nearest, ties to
@@ -32,7 +33,7 @@ void place_in_field(char* field, std::int32_t width, const char* text, std::size
 // 10^decimals (below 2^24 * 10^11 < 2^61) is shifted to the left or to the
 // right by that power, the bits shifted out deciding the rounding.  False
 // for more than 11 decimals and for values too large to shift.
-bool scaled_magnitude(float magnitude, std::int32_t decimals, std::uint64_t& scaled) {
+[[gnu::hot]] bool scaled_magnitude(float magnitude, std::int32_t decimals, std::uint64_t& scaled) {
   static constexpr std::uint64_t powers_of_ten[] = {
       1,         10,         100,         1'000,         10'000,         100'000,
       1'000'000, 10'000'000, 100'000'000, 1'000'000'000, 10'000'000'000, 100'000'000'000,
@@ -68,37 +69,42 @@ bool scaled_magnitude(float magnitude, std::int32_t decimals, std::uint64_t& sca
 }
 
 // The digits of a finite magnitude with exactly `decimals` digits after the
-// point, without an integer part that is 0: the n + 1 + D bytes at `out`.
-// Returns their number, or 0 when they would take more than `size` bytes.
-std::size_t fixed_digits(char* out, std::size_t size, float magnitude, std::int32_t decimals) {
+// point, without an integer part that is 0, written so that they end at
+// `end`, in the `size` bytes before it.  Returns where they begin, or null
+// when they would take more than `size` bytes.
+[[gnu::hot]] char* fixed_digits(char* end, std::size_t size, float magnitude, std::int32_t decimals) {
   std::uint64_t scaled = 0;
-  if (!scaled_magnitude(magnitude, decimals, scaled)) {
-    // One byte stays free for the point that to_chars omits without decimals.
-    auto [end, error] = std::to_chars(out, out + size - 1, static_cast<double>(magnitude), std::chars_format::fixed,
-                                      decimals);
-    if (error != std::errc{}) return 0;
-    std::size_t length = static_cast<std::size_t>(end - out);
-    // to_chars writes "0.xxx" below 1, and no point when there are no decimals.
-    if (out[0] == '0') std::memmove(out, out + 1, --length);
-    if (decimals == 0) out[length++] = '.';
-    return length;
+  if (scaled_magnitude(magnitude, decimals, scaled)) {
+    // The decimals and then the integer digits, from the right.
+    if (static_cast<std::size_t>(decimals) + 1 > size) return nullptr;
+    const char* limit = end - size;
+    char* first = end;
+    for (std::int32_t i = 0; i < decimals; ++i, scaled /= 10) *--first = static_cast<char>('0' + scaled % 10);
+    *--first = '.';
+    for (; scaled != 0; scaled /= 10) {
+      if (first == limit) return nullptr;
+      *--first = static_cast<char>('0' + scaled % 10);
+    }
+    return first;
   }
-  // The decimals and then the integer digits, from the right.
-  char text[24];  // 20 digits at most, or 11 decimals, and the point
-  char* end = text + sizeof text;
-  char* first = end;
-  for (std::int32_t i = 0; i < decimals; ++i, scaled /= 10) *--first = static_cast<char>('0' + scaled % 10);
-  *--first = '.';
-  for (; scaled != 0; scaled /= 10) *--first = static_cast<char>('0' + scaled % 10);
-  auto length = static_cast<std::size_t>(end - first);
-  if (length > size) return 0;
-  std::memcpy(out, first, length);
-  return length;
+  // One byte stays free for the point that to_chars omits without decimals.
+  char* start = end - size;
+  auto [last, error] = std::to_chars(start, end - 1, static_cast<double>(magnitude), std::chars_format::fixed, decimals);
+  if (error != std::errc{}) return nullptr;
+  auto length = static_cast<std::size_t>(last - start);
+  // to_chars writes "0.xxx" below 1, and no point when there are no decimals.
+  if (start[0] == '0') {
+    ++start;
+    --length;
+  }
+  if (decimals == 0) start[length++] = '.';
+  std::memmove(end - length, start, length);
+  return end - length;
 }
 
 }  // namespace
 
-void format_fixed(char* field, float value, std::int32_t width, std::int32_t decimals, FixedFieldStyle style) {
+[[gnu::hot]] void format_fixed(char* field, float value, std::int32_t width, std::int32_t decimals, FixedFieldStyle style) {
   if (std::isnan(value)) {
     place_in_field(field, width, "NaN", 3);
     return;
@@ -118,28 +124,23 @@ void format_fixed(char* field, float value, std::int32_t width, std::int32_t dec
   char local[on_stack];
   char* text = size <= on_stack ? local : static_cast<char*>(xmalloc(size));
 
-  // Room for the sign and the 0 in front of the digits.
-  char* digits = text + 2;
-  std::size_t length = fixed_digits(digits, size - 2, std::fabs(value), decimals);
-  if (length == 0) {
-    std::memset(field, '*', static_cast<std::size_t>(width));
+  // The digits end the text; the sign and the 0 go in front of them.
+  char* end = text + size;
+  char* digits = fixed_digits(end, size - 2, std::fabs(value), decimals);
+  if (digits == nullptr) {
+    fill_bytes(field, '*', static_cast<std::size_t>(width));
   } else {
     bool all_zero = true;
-    for (std::size_t i = 0; i < length && all_zero; ++i) all_zero = digits[i] == '0' || digits[i] == '.';
+    for (const char* p = digits; p != end && all_zero; ++p) all_zero = *p == '0' || *p == '.';
     char sign = 0;
     if (negative && (!all_zero || style.minus_on_zero)) sign = '-';
     else if (style.plus_sign) sign = '+';
+    auto length = static_cast<std::size_t>(end - digits);
     std::size_t used = length + (sign != 0 ? 1 : 0);
     // A 0 goes before the point of a value below 1 when there is room for it.
-    if (digits[0] == '.' && used < static_cast<std::size_t>(width)) {
-      *--digits = '0';
-      ++length;
-    }
-    if (sign != 0) {
-      *--digits = sign;
-      ++length;
-    }
-    place_in_field(field, width, digits, length);
+    if (digits[0] == '.' && used < static_cast<std::size_t>(width)) *--digits = '0';
+    if (sign != 0) *--digits = sign;
+    place_in_field(field, width, digits, static_cast<std::size_t>(end - digits));
   }
   if (text != local) std::free(text);
 }

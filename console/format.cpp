@@ -1,5 +1,6 @@
 #include "console/format.hpp"
 
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -88,32 +89,61 @@ struct FormatParser {
   }
 };
 
-// The exclusive-or of all the bytes of a text, taken eight, four, two and
-// one at a time.
+// A text of a few bytes is read as two words, which overlap when it is
+// shorter than two: a loop over its bytes, or a call of the C library,
+// costs more than the program's formats are long.
 template <typename Word>
-void fold(std::uint64_t& key, const char*& text, std::size_t& length) {
-  for (; length >= sizeof(Word); text += sizeof(Word), length -= sizeof(Word)) {
-    Word word;
-    std::memcpy(&word, text, sizeof word);
-    key ^= word;
-  }
+Word load(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
 }
 
-unsigned slot_key(const char* text, std::size_t length) {
+// The exclusive-or of the bytes of a text of 4 to 16 bytes, folded into one
+// word: its first and its last word, without the bytes that they share.
+template <typename Word>
+Word fold_two_words(const char* text, std::size_t length) {
+  Word last = load<Word>(text + length - sizeof(Word));
+  std::size_t shared = 2 * sizeof(Word) - length;
+  // The shared bytes begin the last word in memory.
+  if constexpr (std::endian::native == std::endian::little) last = shared == sizeof(Word) ? 0 : last >> shared * 8;
+  else last = shared == sizeof(Word) ? 0 : last << shared * 8;
+  return load<Word>(text) ^ last;
+}
+
+// The slot of a text: the exclusive-or of all its bytes, low 4 bits.
+unsigned slot_of(const char* text, std::size_t length) {
   std::uint64_t key = 0;
-  fold<std::uint64_t>(key, text, length);
-  fold<std::uint32_t>(key, text, length);
-  fold<std::uint16_t>(key, text, length);
-  fold<std::uint8_t>(key, text, length);
+  for (; length > 16; text += 8, length -= 8) key ^= load<std::uint64_t>(text);
+  if (length >= 8) key ^= fold_two_words<std::uint64_t>(text, length);
+  else if (length >= 4) key ^= fold_two_words<std::uint32_t>(text, length);
+  else
+    for (; length > 0; ++text, --length) key ^= static_cast<unsigned char>(*text);
   key ^= key >> 32;
   key ^= key >> 16;
   key ^= key >> 8;
-  return static_cast<unsigned>(key & 0xFF);
+  return static_cast<unsigned>(key % format_cache_slots);
+}
+
+// Whether two texts of `length` bytes are equal: their first and their last
+// words, which overlap when they are shorter than two.
+bool same_bytes(const char* a, const char* b, std::size_t length) {
+  for (; length > 16; a += 8, b += 8, length -= 8)
+    if (load<std::uint64_t>(a) != load<std::uint64_t>(b)) return false;
+  if (length >= 8)
+    return load<std::uint64_t>(a) == load<std::uint64_t>(b) &&
+           load<std::uint64_t>(a + length - 8) == load<std::uint64_t>(b + length - 8);
+  if (length >= 4)
+    return load<std::uint32_t>(a) == load<std::uint32_t>(b) &&
+           load<std::uint32_t>(a + length - 4) == load<std::uint32_t>(b + length - 4);
+  for (; length > 0; ++a, ++b, --length)
+    if (*a != *b) return false;
+  return true;
 }
 
 }  // namespace
 
-ParsedFormat* parse_format(const char* text, std::size_t length, const char** error) {
+FormatParse parse_format(const char* text, std::size_t length) {
   auto* format = static_cast<ParsedFormat*>(xmalloc(sizeof(ParsedFormat)));
   format->source = static_cast<char*>(xmalloc(length));
   std::memcpy(format->source, text, length);
@@ -145,11 +175,10 @@ ParsedFormat* parse_format(const char* text, std::size_t length, const char** er
   }
   if (ok && parser.peek() >= 0) ok = parser.fail("Unexpected text after the closing parenthesis in format");
   if (!ok) {
-    *error = parser.error;
     free_format(format);
-    return nullptr;
+    return {nullptr, parser.error};
   }
-  return format;
+  return {format, nullptr};
 }
 
 void free_format(ParsedFormat* format) {
@@ -159,14 +188,24 @@ void free_format(ParsedFormat* format) {
   std::free(format);
 }
 
-ParsedFormat* cached_format(FormatCache& cache, const char* text, std::size_t length, const char** error) {
-  ParsedFormat*& slot = cache.slots[slot_key(text, length) % format_cache_slots];
-  if (slot != nullptr && slot->source_length == length && std::memcmp(slot->source, text, length) == 0) return slot;
-  ParsedFormat* parsed = parse_format(text, length, error);
-  if (parsed == nullptr) return nullptr;
+namespace {
+
+// A text that its slot does not hold: parsed, and put in the slot when it
+// is a format.
+[[gnu::noinline]] FormatParse parse_into_slot(ParsedFormat*& slot, const char* text, std::size_t length) {
+  FormatParse parsed = parse_format(text, length);
+  if (parsed.format == nullptr) return parsed;
   free_format(slot);
-  slot = parsed;
+  slot = parsed.format;
   return parsed;
+}
+
+}  // namespace
+
+[[gnu::hot]] FormatParse cached_format(FormatCache& cache, const char* text, std::size_t length) {
+  ParsedFormat*& slot = cache.slots[slot_of(text, length)];
+  if (slot != nullptr && slot->source_length == length && same_bytes(slot->source, text, length)) return {slot, nullptr};
+  return parse_into_slot(slot, text, length);
 }
 
 void clear_format_cache(FormatCache& cache) {

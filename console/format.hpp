@@ -30,9 +30,15 @@ struct ParsedFormat {
   std::size_t count;
 };
 
-// Parses a format text.  Returns null and points `error` at a message when
-// the text is not a format.
-ParsedFormat* parse_format(const char* text, std::size_t length, const char** error);
+// A parsed format, or null and the message that says why the text is not a
+// format.
+struct FormatParse {
+  ParsedFormat* format;
+  const char* error;
+};
+
+// Parses a format text.
+FormatParse parse_format(const char* text, std::size_t length);
 void free_format(ParsedFormat* format);
 
 inline constexpr std::size_t format_cache_slots = 16;
@@ -42,8 +48,9 @@ struct FormatCache {
 };
 
 // The parsed form of a text, from the cache when an equal text is there,
-// otherwise parsed anew into the text's slot.  Null on a parse error.
-ParsedFormat* cached_format(FormatCache& cache, const char* text, std::size_t length, const char** error);
+// otherwise parsed anew into the text's slot.  A text that is not a format
+// leaves the slot as it was.
+FormatParse cached_format(FormatCache& cache, const char* text, std::size_t length);
 void clear_format_cache(FormatCache& cache);
 
 // Whether an edit item takes a transferred value.

@@ -36,42 +36,41 @@ namespace detail {
 
 inline constexpr int no_character = -2;
 
-// What a statement keeps from its begin call to its end call.
+// What a statement keeps from its begin call to its end call.  The begin
+// call sets the fields that its kind of statement uses: a block made for
+// every statement then costs the stores of its fixed fields alone.
 struct Transfer {
-  // Each field starts as given below, set on its own: a block made for every
-  // statement then costs a few stores, where clearing it whole took a
-  // string instruction each time.
   Transfer() {}
 
-  Unit* unit = nullptr;  // null for an internal record
-  std::int32_t item = 0;  // input: the number of the item being read, which messages name
+  Unit* unit;         // null for an internal record, and when the begin call failed
+  std::int32_t item;  // input: the number of the item being read, which messages name
 
   // Null for free-form editing.  An internal record's format is parsed for
   // its statement alone; a unit's comes from the unit's cache.
-  ParsedFormat* format = nullptr;
-  std::size_t next_item = 0;
+  ParsedFormat* format;
+  std::size_t next_item;
 
-  bool first_item = true;       // free-form output
-  bool last_was_text = false;   // free-form output
-  bool no_record_end = false;   // the item $ was met
+  bool first_item;     // free-form output
+  bool last_was_text;  // free-form output
+  bool no_record_end;  // the item $ was met
 
-  bool record_started = false;  // formatted input: a byte or the line end of the record was read
-  bool line_end_met = false;    // formatted input: the record's line end was consumed
+  bool record_started;  // formatted input: a byte or the line end of the record was read
+  bool line_end_met;    // formatted input: the record's line end was consumed
 
-  bool at_line_end = false;  // free-form input: the last character fetched ended a line
-  int pushed_back = no_character;
+  bool at_line_end;  // free-form input: the last character fetched ended a line
+  int pushed_back;
 
-  const char* record = nullptr;  // internal record: its bytes without trailing blanks
-  std::size_t record_length = 0;
-  std::size_t record_position = 0;  // record_length + 1 once its line end was delivered
+  const char* record;  // internal record: its bytes without trailing blanks
+  std::size_t record_length;
+  std::size_t record_position;  // record_length + 1 once its line end was delivered
 };
 
 }  // namespace detail
 
 // The fixed fields that a statement hands the console layer, and the
 // outcome that the statement records.  A block serves one statement: its
-// caller makes it afresh for each, and the begin call takes everything but
-// the fixed fields as this initialisation leaves it.
+// caller makes it afresh for each, and the begin call takes the outcome as
+// this initialisation leaves it and sets the statement's state itself.
 struct StatementBlock {
   const char* file = nullptr;  // source file name shown by diagnostics, or null
   std::int32_t line = 0;       // source line shown by diagnostics

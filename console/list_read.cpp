@@ -50,7 +50,7 @@ inline int skip_blanks(Transfer& t) {
 }
 
 // Runs after a value or a null value, once the character that ended it is pushed back.
-void separator_step(Transfer& t) {
+[[gnu::hot]] void separator_step(Transfer& t) {
   skip_blanks(t);
   int c = fetch(t);
   if (c == eoi || c == '\n' || c == '/') return;
@@ -92,18 +92,21 @@ struct TextValue {
 
 enum class Scan : std::uint8_t { value, null, failed };
 
-Scan fail(StatementBlock& io, std::int32_t code, const char* message) {
+// The ways a scan fails are out of line and apart from the scanner's own
+// code, which stays small: the value that a user types is nearly always
+// one that scans.
+[[gnu::cold]] Scan fail(StatementBlock& io, std::int32_t code, const char* message) {
   fail_statement(io, code, message);
   return Scan::failed;
 }
 
 // A value that the scan refuses, with a message that names the item.
-Scan refuse_item(StatementBlock& io, const char* format) {
+[[gnu::cold]] Scan refuse_item(StatementBlock& io, const char* format) {
   fail_item(io, iostat::bad_value, format);
   return Scan::failed;
 }
 
-Scan end_of_file(StatementBlock& io) {
+[[gnu::cold]] Scan end_of_file(StatementBlock& io) {
   fail_end_of_file(io);
   return Scan::failed;
 }
@@ -113,7 +116,7 @@ constexpr const char* bad_real = "Bad real number in item %d of list input";
 
 // A character that the scan does not allow: the rest of the line is dropped
 // before the statement fails.  End of input there is the end of the file.
-Scan refuse(StatementBlock& io, int c, const char* message) {
+[[gnu::cold]] Scan refuse(StatementBlock& io, int c, const char* message) {
   Transfer& t = io.transfer;
   if (c == eoi) return end_of_file(io);
   while (c != '\n' && c != eoi) c = fetch(t);
@@ -147,7 +150,7 @@ Scan after_repeat_count(StatementBlock& io, const LeadingNumber& count, int& c) 
 // Skips to the start of the item.  Lines of blanks are passed over; after
 // them one comma or slash first on a line is passed over too.  Returns
 // value when an item scan is to follow.
-Scan find_item(StatementBlock& io) {
+[[gnu::hot]] Scan find_item(StatementBlock& io) {
   Transfer& t = io.transfer;
   int c = skip_blanks(t);
   if (c == eoi) return end_of_file(io);
@@ -176,7 +179,7 @@ Scan find_item(StatementBlock& io) {
 // ---- Integer items -----------------------------------------------------------
 
 // The digits are complete: their magnitude must fit.
-Scan convert_integer(StatementBlock& io, int c, bool negative, const LeadingNumber& magnitude, std::int32_t& value) {
+[[gnu::hot]] Scan convert_integer(StatementBlock& io, int c, bool negative, const LeadingNumber& magnitude, std::int32_t& value) {
   Transfer& t = io.transfer;
   push_back(t, c);
   separator_step(t);
@@ -188,7 +191,7 @@ Scan convert_integer(StatementBlock& io, int c, bool negative, const LeadingNumb
 }
 
 // The digits of the value, after its first one.
-Scan integer_digits(StatementBlock& io, bool negative, LeadingNumber& magnitude, std::int32_t& value) {
+[[gnu::hot]] Scan integer_digits(StatementBlock& io, bool negative, LeadingNumber& magnitude, std::int32_t& value) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
@@ -208,7 +211,7 @@ Scan integer_after_sign(StatementBlock& io, bool negative, std::int32_t& value) 
   return integer_digits(io, negative, magnitude, value);
 }
 
-Scan scan_integer(StatementBlock& io, std::int32_t& value) {
+[[gnu::hot]] Scan scan_integer(StatementBlock& io, std::int32_t& value) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (is_separator(c)) return null_value(t, c);
@@ -238,7 +241,7 @@ Scan scan_integer(StatementBlock& io, std::int32_t& value) {
 
 // ---- Real items --------------------------------------------------------------
 
-Scan convert_real(StatementBlock& io, int c, const RealText& text, float& value) {
+[[gnu::hot]] Scan convert_real(StatementBlock& io, int c, const RealText& text, float& value) {
   Transfer& t = io.transfer;
   push_back(t, c);
   separator_step(t);
@@ -278,7 +281,7 @@ Scan signed_exponent(StatementBlock& io, int sign, RealText& text, float& value)
   return exponent_digits(io, fetch(io.transfer), text, value);
 }
 
-Scan mantissa(StatementBlock& io, RealText& text, float& value) {
+[[gnu::hot]] Scan mantissa(StatementBlock& io, RealText& text, float& value) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
@@ -366,7 +369,7 @@ Scan after_real_sign(StatementBlock& io, bool negative, int c, float& value) {
   return refuse(io, c, bad_real);
 }
 
-Scan scan_real(StatementBlock& io, float& value) {
+[[gnu::hot]] Scan scan_real(StatementBlock& io, float& value) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (is_separator(c)) return null_value(t, c);
@@ -410,7 +413,7 @@ Scan scan_real(StatementBlock& io, float& value) {
 // ---- Text items --------------------------------------------------------------
 
 // The value text is complete: a value separator or the end of input must follow.
-Scan end_text(StatementBlock& io) {
+[[gnu::hot]] Scan end_text(StatementBlock& io) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (!is_separator(c) && c != eoi) return refuse_item(io, "Invalid string input in item %d");
@@ -419,7 +422,7 @@ Scan end_text(StatementBlock& io) {
   return Scan::value;
 }
 
-Scan unquoted_text(StatementBlock& io, TextValue& text) {
+[[gnu::hot]] Scan unquoted_text(StatementBlock& io, TextValue& text) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
@@ -454,7 +457,7 @@ Scan quoted_text(StatementBlock& io, int quote, TextValue& text) {
   }
 }
 
-Scan scan_text(StatementBlock& io, TextValue& text) {
+[[gnu::hot]] Scan scan_text(StatementBlock& io, TextValue& text) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (is_separator(c)) return null_value(t, c);
@@ -491,17 +494,17 @@ Scan scan_text(StatementBlock& io, TextValue& text) {
 
 // ---- Statements --------------------------------------------------------------
 
-void list_read_integer(StatementBlock& io, std::int32_t* target) {
+[[gnu::hot]] void list_read_integer(StatementBlock& io, std::int32_t* target) {
   std::int32_t value = 0;
   if (find_item(io) == Scan::value && scan_integer(io, value) == Scan::value) *target = value;
 }
 
-void list_read_real(StatementBlock& io, float* target) {
+[[gnu::hot]] void list_read_real(StatementBlock& io, float* target) {
   float value = 0.0f;
   if (find_item(io) == Scan::value && scan_real(io, value) == Scan::value) *target = value;
 }
 
-void list_read_text(StatementBlock& io, char* target, std::size_t length) {
+[[gnu::hot]] void list_read_text(StatementBlock& io, char* target, std::size_t length) {
   // The target is written only when the statement succeeds: until then its
   // bytes wait here, on the stack for every target the program has.
   char local[64];
@@ -514,7 +517,7 @@ void list_read_text(StatementBlock& io, char* target, std::size_t length) {
   if (text.kept != local) std::free(text.kept);
 }
 
-void end_list_read(StatementBlock& io) {
+[[gnu::hot]] void end_list_read(StatementBlock& io) {
   Transfer& t = io.transfer;
   if (t.unit == nullptr || t.at_line_end) return;
   int c = fetch(t);

@@ -31,7 +31,7 @@ using detail::unread_input_byte;
 // Takes the bytes of a text field of `width` bytes from the current line: up
 // to its line end (LF, CR LF, or a CR alone, whose next byte stays), padded
 // with blanks.  Returns false when the statement has failed.
-bool read_field(StatementBlock& io, char* field, std::size_t width) {
+[[gnu::hot]] bool read_field(StatementBlock& io, char* field, std::size_t width) {
   Transfer& t = io.transfer;
   std::size_t taken = 0;
   while (taken < width && !t.line_end_met) {
@@ -60,7 +60,7 @@ bool read_field(StatementBlock& io, char* field, std::size_t width) {
 
 // Drops what is left of the current line, up to and including its LF.  The
 // end of input is no failure here, but a read error is.
-void drop_rest_of_line(StatementBlock& io) {
+[[gnu::hot]] void drop_rest_of_line(StatementBlock& io) {
   Transfer& t = io.transfer;
   if (t.line_end_met) return;
   int c;
@@ -75,7 +75,7 @@ void drop_rest_of_line(StatementBlock& io) {
 
 // The edit item for the next value of a formatted read.  An exhausted list
 // starts again on the next line.
-const EditItem* input_edit_item(StatementBlock& io) {
+[[gnu::hot]] const EditItem* input_edit_item(StatementBlock& io) {
   Transfer& t = io.transfer;
   for (bool restarted = false;;) {
     while (t.next_item < t.format->count) {
@@ -100,7 +100,7 @@ const EditItem* input_edit_item(StatementBlock& io) {
 
 // The text field read: a field of w bytes (the variable's length for a plain
 // a).  A field wider than the variable leaves its rightmost bytes in it.
-void formatted_text(StatementBlock& io, const EditItem& item, char* target, std::size_t length) {
+[[gnu::hot]] void formatted_text(StatementBlock& io, const EditItem& item, char* target, std::size_t length) {
   std::size_t width = item.width < 0 ? length : static_cast<std::size_t>(item.width);
   if (width <= length) {
     if (read_field(io, target, width)) std::memset(target + width, ' ', length - width);
@@ -114,7 +114,7 @@ void formatted_text(StatementBlock& io, const EditItem& item, char* target, std:
 
 // The length of a text without its trailing blanks, which are looked at
 // eight at a time: the value field is mostly blanks.
-std::size_t without_trailing_blanks(const char* text, std::size_t length) {
+[[gnu::hot]] std::size_t without_trailing_blanks(const char* text, std::size_t length) {
   constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
   for (std::uint64_t word; length >= sizeof word; length -= sizeof word) {
     std::memcpy(&word, text + length - sizeof word, sizeof word);
@@ -125,7 +125,7 @@ std::size_t without_trailing_blanks(const char* text, std::size_t length) {
 }
 
 // The item transfer of an input statement: none after a failure, one more item.
-bool next_item(StatementBlock& io) {
+[[gnu::hot]] bool next_item(StatementBlock& io) {
   if (detail::failed(io)) return false;
   ++io.transfer.item;
   return true;
@@ -133,12 +133,21 @@ bool next_item(StatementBlock& io) {
 
 }  // namespace
 
-void st_read(StatementBlock& io) {
+[[gnu::hot]] void st_read(StatementBlock& io) {
   detail::Transfer& t = io.transfer;
+  t.item = 0;
+  t.format = nullptr;
+  t.next_item = 0;
+  t.record_started = false;
+  t.line_end_met = false;
+  t.at_line_end = false;
+  t.pushed_back = detail::no_character;
   if (io.internal != nullptr) {
     io.unit = take_internal_unit_number();
+    t.unit = nullptr;
     t.record = io.internal;
     t.record_length = without_trailing_blanks(io.internal, io.internal_length);
+    t.record_position = 0;
   } else {
     if (detail::take_statement_unit(io, Direction::read) == nullptr) return;
     if (t.unit->end_state == EndState::past_end && options.warning_mask != 0)
@@ -146,29 +155,26 @@ void st_read(StatementBlock& io) {
                             "Sequential READ or WRITE not allowed after EOF marker, possibly use REWIND or BACKSPACE");
   }
   if (io.format != nullptr) {
-    const char* error = nullptr;
-    if (t.unit == nullptr) {
-      t.format = parse_format(io.format, io.format_length, &error);
-    } else {
-      t.format = cached_format(t.unit->formats, io.format, io.format_length, &error);
-    }
-    if (t.format == nullptr) return fail_statement(io, iostat::format_error, error);
+    FormatParse parsed = t.unit == nullptr ? parse_format(io.format, io.format_length)
+                                           : cached_format(t.unit->formats, io.format, io.format_length);
+    t.format = parsed.format;
+    if (t.format == nullptr) return fail_statement(io, iostat::format_error, parsed.error);
   }
 }
 
-void transfer_integer(StatementBlock& io, std::int32_t* target) {
+[[gnu::hot]] void transfer_integer(StatementBlock& io, std::int32_t* target) {
   if (!next_item(io)) return;
   if (io.format != nullptr) return fail_statement(io, iostat::format_error, "Formatted input of an integer is not supported");
   detail::list_read_integer(io, target);
 }
 
-void transfer_real(StatementBlock& io, float* target) {
+[[gnu::hot]] void transfer_real(StatementBlock& io, float* target) {
   if (!next_item(io)) return;
   if (io.format != nullptr) return fail_statement(io, iostat::format_error, "Formatted input of a real is not supported");
   detail::list_read_real(io, target);
 }
 
-void transfer_character(StatementBlock& io, char* target, std::size_t length) {
+[[gnu::hot]] void transfer_character(StatementBlock& io, char* target, std::size_t length) {
   if (!next_item(io)) return;
   if (io.format == nullptr) return detail::list_read_text(io, target, length);
   const EditItem* item = input_edit_item(io);
@@ -177,7 +183,7 @@ void transfer_character(StatementBlock& io, char* target, std::size_t length) {
   formatted_text(io, *item, target, length);
 }
 
-void st_read_done(StatementBlock& io) {
+[[gnu::hot]] void st_read_done(StatementBlock& io) {
   detail::Transfer& t = io.transfer;
   if (!detail::failed(io)) {
     if (io.format != nullptr) drop_rest_of_line(io);

@@ -16,7 +16,8 @@ Unit* refuse_statement_unit(StatementBlock& io, Unit* unit, Direction direction)
 // not connected, or that goes the other way, fails the statement: null.
 inline Unit* take_statement_unit(StatementBlock& io, Direction direction) {
   Unit* unit = take_unit(io.unit);
-  if (unit == nullptr || unit->direction != direction) return refuse_statement_unit(io, unit, direction);
+  if (unit == nullptr || unit->direction != direction) [[unlikely]]
+    return io.transfer.unit = refuse_statement_unit(io, unit, direction);
   return io.transfer.unit = unit;
 }
 

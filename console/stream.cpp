@@ -26,7 +26,7 @@ void open_stream(Stream& stream, int fd) {
   }
 }
 
-void buffer_hand_over(Stream& stream, const char* bytes, std::size_t count, bool ends_record) {
+[[gnu::hot]] void buffer_hand_over(Stream& stream, const char* bytes, std::size_t count, bool ends_record) {
   constexpr std::size_t size = settings::stream_buffer_size;
   if (count > size - stream.pending) stream_flush(stream);
   if (count > size / 2 && stream.pending == 0) {
@@ -38,13 +38,12 @@ void buffer_hand_over(Stream& stream, const char* bytes, std::size_t count, bool
   if (ends_record && stream.pending >= size / 2) stream_flush(stream);
 }
 
-void stream_flush(Stream& stream) {
-  if (stream.pending == 0) return;
+void write_out_buffer(Stream& stream) {
   stream_write(stream, stream.buffer, stream.pending);
   stream.pending = 0;
 }
 
-long stream_read(Stream& stream, char* bytes, std::size_t count) {
+[[gnu::hot]] long stream_read(Stream& stream, char* bytes, std::size_t count) {
   if (stream.fd < 0) return 0;
   return platform::read_fd(stream.fd, bytes, count);
 }

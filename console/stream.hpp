@@ -52,7 +52,10 @@ inline void stream_hand_over(Stream& stream, const char* bytes, std::size_t coun
 }
 
 // Writes out what a buffered stream holds.
-void stream_flush(Stream& stream);
+void write_out_buffer(Stream& stream);
+inline void stream_flush(Stream& stream) {
+  if (stream.pending != 0) write_out_buffer(stream);
+}
 
 // One read of at most `count` bytes: their number, 0 at the end of input, or
 // -1 with errno set.

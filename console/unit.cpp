@@ -15,10 +15,6 @@ namespace rt {
 namespace {
 
 Unit* unit_table = nullptr;
-Lock unit_table_lock;
-// The unit that the last look-up found: a statement mostly takes the unit
-// of the one before it.
-Unit* last_found = nullptr;
 
 // The internal unit numbers in use: in_use[i] stands for number -10 - i.
 bool* internal_in_use = nullptr;
@@ -29,6 +25,8 @@ void insert_unit(Unit* unit) {
   while (*link != nullptr && (*link)->number < unit->number) link = &(*link)->next;
   unit->next = *link;
   *link = unit;
+  if (static_cast<std::uint32_t>(unit->number) < detail::indexed_unit_numbers)
+    detail::unit_index[unit->number] = unit;
 }
 
 struct StandardUnit {
@@ -43,13 +41,16 @@ struct StandardUnit {
 void prepare_unit(const StandardUnit& standard) {
   platform::prepare_standard_descriptor(standard.fd);
   auto* unit = static_cast<Unit*>(xcalloc(1, sizeof(Unit)));
+  // The record buffer right behind the unit, the stream's buffer after
+  // them: a statement touches the unit and its record, and finds them on
+  // one page of memory more often than not.
+  unit->record.bytes = static_cast<char*>(xmalloc(standard.record_size));
+  unit->record.capacity = unit->record.step = standard.record_size;
   open_stream(unit->stream, standard.fd);
   unit->number = standard.number;
   unit->name = standard.name;
   unit->direction = standard.direction;
   unit->end_state = standard.end_state;
-  unit->record.bytes = static_cast<char*>(xmalloc(standard.record_size));
-  unit->record.capacity = unit->record.step = standard.record_size;
   insert_unit(unit);
 }
 
@@ -62,11 +63,12 @@ void close_unit(Unit* unit) {
 
 }  // namespace
 
-Unit* find_unit(std::int32_t number) {
-  LockGuard table(unit_table_lock);
-  if (last_found != nullptr && last_found->number == number) return last_found;
+Lock detail::unit_table_lock;
+Unit* detail::unit_index[detail::indexed_unit_numbers] = {};
+
+Unit* detail::search_unit_table(std::int32_t number) {
   for (Unit* unit = unit_table; unit != nullptr && unit->number <= number; unit = unit->next)
-    if (unit->number == number) return last_found = unit;
+    if (unit->number == number) return unit;
   return nullptr;
 }
 
@@ -79,8 +81,8 @@ void prepare_standard_units() {
   for (const auto& unit : standard) prepare_unit(unit);
 }
 
-void flush_all_units() {
-  LockGuard table(unit_table_lock);
+[[gnu::hot]] void flush_all_units() {
+  LockGuard table(detail::unit_table_lock);
   for (Unit* unit = unit_table; unit != nullptr; unit = unit->next) {
     if (unit->number < 0) continue;
     LockGuard guard(unit->lock);
@@ -98,8 +100,8 @@ void finish_output() {
 // A statement that ends the process holds its unit: the shutdown takes only
 // the table's lock.
 void close_all_units() {
-  LockGuard table(unit_table_lock);
-  last_found = nullptr;
+  LockGuard table(detail::unit_table_lock);
+  for (Unit*& indexed : detail::unit_index) indexed = nullptr;
   while (unit_table != nullptr) {
     Unit* unit = unit_table;
     unit_table = unit->next;
@@ -115,7 +117,7 @@ char* grow_record(RecordBuffer& record, std::size_t count) {
   return record.bytes + record.fill;
 }
 
-int read_next_chunk(Unit& unit) {
+[[gnu::hot]] int read_next_chunk(Unit& unit) {
   RecordBuffer& record = unit.record;
   constexpr std::size_t chunk = 80;
   long count = stream_read(unit.stream, record.bytes, chunk);
@@ -129,7 +131,7 @@ int read_next_chunk(Unit& unit) {
   return static_cast<unsigned char>(record.bytes[0]);
 }
 
-std::int32_t take_internal_unit_number() {
+[[gnu::hot]] std::int32_t take_internal_unit_number() {
   std::size_t i = 0;
   while (i < internal_count && internal_in_use[i]) ++i;
   if (i == internal_count) {
@@ -142,7 +144,7 @@ std::int32_t take_internal_unit_number() {
   return -10 - static_cast<std::int32_t>(i);
 }
 
-void give_back_internal_unit_number(std::int32_t number) {
+[[gnu::hot]] void give_back_internal_unit_number(std::int32_t number) {
   std::size_t i = static_cast<std::size_t>(-10 - number);
   if (i < internal_count) internal_in_use[i] = false;
 }

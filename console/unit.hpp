@@ -42,8 +42,25 @@ struct Unit {
   Unit* next;  // the unit table, in ascending order of unit number
 };
 
+namespace detail {
+// Guards the unit table and its index.
+extern Lock unit_table_lock;
+// The index of the table for the unit numbers 0 to 15, those of the
+// standard units among them: the open unit of each number, or null.  A
+// statement finds its unit there without a search or a call.
+inline constexpr std::uint32_t indexed_unit_numbers = 16;
+extern Unit* unit_index[indexed_unit_numbers];
+// The unit with this number from the table, or null; the caller holds the
+// table's lock.
+Unit* search_unit_table(std::int32_t number);
+}  // namespace detail
+
 // The unit with this number, or null.
-Unit* find_unit(std::int32_t number);
+inline Unit* find_unit(std::int32_t number) {
+  LockGuard table(detail::unit_table_lock);
+  if (static_cast<std::uint32_t>(number) < detail::indexed_unit_numbers) return detail::unit_index[number];
+  return detail::search_unit_table(number);
+}
 
 // The unit with this number, locked for a statement, or null.
 inline Unit* take_unit(std::int32_t number) {

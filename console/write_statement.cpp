@@ -1,14 +1,13 @@
 // Output statements: free-form records and records edited by a format.  A
 // statement's bytes are gathered in the unit's record buffer and handed to
 // the stream in one piece when the statement ends.
-#include <cstring>
-
 #include "console/failure.hpp"
 #include "console/fixed_field.hpp"
 #include "console/io.hpp"
 #include "console/record_end.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
+#include "runtime/bytes.hpp"
 #include "runtime/options.hpp"
 #include "runtime/settings.hpp"
 
@@ -22,39 +21,39 @@ using detail::Transfer;
 // this much is pending.
 inline constexpr std::size_t free_form_pending_limit = 524287;
 
-void emit(Unit& unit, const char* bytes, std::size_t count) {
-  std::memcpy(record_space(unit.record, count), bytes, count);
+[[gnu::hot]] void emit(Unit& unit, const char* bytes, std::size_t count) {
+  copy_bytes(record_space(unit.record, count), bytes, count);
   unit.record.fill += count;
 }
 
 void emit(Unit& unit, std::string_view bytes) { emit(unit, bytes.data(), bytes.size()); }
 
-void emit_padded_text(Unit& unit, const char* text, std::size_t length, std::int32_t width) {
+[[gnu::hot]] void emit_padded_text(Unit& unit, const char* text, std::size_t length, std::int32_t width) {
   if (width < 0) return emit(unit, text, length);
   std::size_t w = static_cast<std::size_t>(width);
   if (length >= w) return emit(unit, text, w);
-  std::memset(record_space(unit.record, w - length), ' ', w - length);
+  fill_bytes(record_space(unit.record, w - length), ' ', w - length);
   unit.record.fill += w - length;
   emit(unit, text, length);
 }
 
 // A literal's bytes, with each doubled quote written once.  Out of line:
 // the items between the values are few, and the loop over them stays short.
-[[gnu::noinline]] void emit_literal(Unit& unit, const EditItem& item) {
+[[gnu::hot, gnu::noinline]] void emit_literal(Unit& unit, const EditItem& item) {
   for (std::size_t i = 0; i < item.length; ++i) {
     emit(unit, item.bytes + i, 1);
     if (item.bytes[i] == item.quote) ++i;
   }
 }
 
-void hand_over(Unit& unit, bool ends_record) {
+inline void hand_over(Unit& unit, bool ends_record) {
   stream_hand_over(unit.stream, unit.record.bytes, unit.record.fill, ends_record);
   unit.record.fill = 0;
 }
 
 // Carries out the items that take no value, up to the next item that does.
 // Returns that item, or null when the list is exhausted.
-const EditItem* next_value_item(Transfer& t) {
+[[gnu::hot]] const EditItem* next_value_item(Transfer& t) {
   while (t.next_item < t.format->count) {
     const EditItem& item = t.format->items[t.next_item];
     if (edits_value(item)) return &item;
@@ -73,7 +72,7 @@ bool has_value_item(const ParsedFormat& format) {
 
 // The edit item for the next value.  An exhausted list starts again after a
 // record end.
-const EditItem* edit_item_for_value(StatementBlock& io) {
+[[gnu::hot]] const EditItem* edit_item_for_value(StatementBlock& io) {
   Transfer& t = io.transfer;
   const EditItem* item = next_value_item(t);
   if (item == nullptr) {
@@ -100,18 +99,23 @@ void free_form_item(Transfer& t, bool is_text) {
 
 }  // namespace
 
-void st_write(StatementBlock& io) {
+[[gnu::hot]] void st_write(StatementBlock& io) {
   detail::Transfer& t = io.transfer;
+  t.format = nullptr;
+  t.next_item = 0;
+  t.first_item = true;
+  t.last_was_text = false;
+  t.no_record_end = false;
   if (detail::take_statement_unit(io, Direction::write) == nullptr) return;
   t.unit->record.fill = 0;
   if (io.format != nullptr) {
-    const char* error = nullptr;
-    t.format = cached_format(t.unit->formats, io.format, io.format_length, &error);
-    if (t.format == nullptr) return fail_statement(io, iostat::format_error, error);
+    FormatParse parsed = cached_format(t.unit->formats, io.format, io.format_length);
+    t.format = parsed.format;
+    if (t.format == nullptr) return fail_statement(io, iostat::format_error, parsed.error);
   }
 }
 
-void transfer_character_write(StatementBlock& io, const char* text, std::size_t length) {
+[[gnu::hot]] void transfer_character_write(StatementBlock& io, const char* text, std::size_t length) {
   detail::Transfer& t = io.transfer;
   if (detail::failed(io)) return;
   if (t.format == nullptr) {
@@ -127,7 +131,7 @@ void transfer_character_write(StatementBlock& io, const char* text, std::size_t 
   next_value_item(t);
 }
 
-void transfer_real_write(StatementBlock& io, const float* value) {
+[[gnu::hot]] void transfer_real_write(StatementBlock& io, const float* value) {
   detail::Transfer& t = io.transfer;
   if (detail::failed(io)) return;
   if (t.format == nullptr) return fail_statement(io, iostat::format_error, "Free-form output of a real is not supported");
@@ -141,13 +145,14 @@ void transfer_real_write(StatementBlock& io, const float* value) {
   next_value_item(t);
 }
 
-void st_write_done(StatementBlock& io) {
+[[gnu::hot]] void st_write_done(StatementBlock& io) {
   detail::Transfer& t = io.transfer;
   if (t.unit == nullptr) return;
   if (detail::failed(io)) {
     t.unit->record.fill = 0;
   } else {
-    if (t.format != nullptr) next_value_item(t);
+    // The items that take no value after the last value.
+    if (t.format != nullptr && t.next_item < t.format->count) next_value_item(t);
     bool ends_record = !t.no_record_end;
     if (ends_record) emit(*t.unit, record_end);
     hand_over(*t.unit, ends_record);

@@ -74,8 +74,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* text = reinterpret_cast<const char*>(data);
-  const char* error = nullptr;
-  rt::ParsedFormat* format = rt::parse_format(text, size, &error);
+  auto [format, error] = rt::parse_format(text, size);
   if (format == nullptr) {
     FUZZ_CHECK(error != nullptr && error[0] != '\0', "refused without a message");
     return 0;

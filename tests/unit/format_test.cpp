@@ -42,8 +42,7 @@ class FormatParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(FormatParse, ItemsOrError) {
   const ParseCase& c = GetParam();
-  const char* error = nullptr;
-  rt::ParsedFormat* format = rt::parse_format(c.text.data(), c.text.size(), &error);
+  auto [format, error] = rt::parse_format(c.text.data(), c.text.size());
   if (c.error.empty()) {
     ASSERT_NE(format, nullptr) << error;
     EXPECT_EQ(describe(*format), c.items);
@@ -86,11 +85,10 @@ unsigned slot_of(const std::string& text) {
 
 TEST(FormatCache, AnEqualTextIsParsedOnce) {
   rt::FormatCache cache{};
-  const char* error = nullptr;
   std::string text = "(a, f15.3)";
-  rt::ParsedFormat* first = rt::cached_format(cache, text.data(), text.size(), &error);
+  rt::ParsedFormat* first = rt::cached_format(cache, text.data(), text.size()).format;
   std::string copy = text;  // equal bytes at another address
-  rt::ParsedFormat* second = rt::cached_format(cache, copy.data(), copy.size(), &error);
+  rt::ParsedFormat* second = rt::cached_format(cache, copy.data(), copy.size()).format;
   EXPECT_EQ(first, second);
   EXPECT_EQ(cache.slots[slot_of(text)], first);
   rt::clear_format_cache(cache);
@@ -98,12 +96,11 @@ TEST(FormatCache, AnEqualTextIsParsedOnce) {
 
 TEST(FormatCache, TextsOfOneSlotReplaceEachOther) {
   rt::FormatCache cache{};
-  const char* error = nullptr;
   // Swapping two bytes keeps the exclusive-or, so both texts share a slot.
   std::string one = "(a,$)", other = "($,a)";
   ASSERT_EQ(slot_of(one), slot_of(other));
-  rt::ParsedFormat* first = rt::cached_format(cache, one.data(), one.size(), &error);
-  rt::ParsedFormat* second = rt::cached_format(cache, other.data(), other.size(), &error);
+  rt::ParsedFormat* first = rt::cached_format(cache, one.data(), one.size()).format;
+  rt::ParsedFormat* second = rt::cached_format(cache, other.data(), other.size()).format;
   EXPECT_NE(first, second);
   EXPECT_EQ(cache.slots[slot_of(one)], second);
   EXPECT_EQ(describe(*second), "$ a");
@@ -114,9 +111,8 @@ TEST(FormatCache, TextsOfOneSlotReplaceEachOther) {
 // every one of them is still in the cache.
 TEST(FormatCache, TheProgramsFormatsTakeSeparateSlots) {
   rt::FormatCache cache{};
-  const char* error = nullptr;
   const std::string texts[] = {"(a, $)", "(a, f15.3)", "(a, f15.3, \"j\")", "(A)"};
-  for (const std::string& text : texts) rt::cached_format(cache, text.data(), text.size(), &error);
+  for (const std::string& text : texts) rt::cached_format(cache, text.data(), text.size());
   for (const std::string& text : texts) {
     bool cached = false;
     for (const rt::ParsedFormat* slot : cache.slots)
@@ -128,12 +124,11 @@ TEST(FormatCache, TheProgramsFormatsTakeSeparateSlots) {
 
 TEST(FormatCache, AFailedParseLeavesTheSlotAlone) {
   rt::FormatCache cache{};
-  const char* error = nullptr;
   std::string good = "(a,$)", bad = ")a,$(";  // same bytes, so the same slot
   ASSERT_EQ(slot_of(good), slot_of(bad));
-  rt::ParsedFormat* first = rt::cached_format(cache, good.data(), good.size(), &error);
-  EXPECT_EQ(rt::cached_format(cache, bad.data(), bad.size(), &error), nullptr);
-  EXPECT_EQ(rt::cached_format(cache, good.data(), good.size(), &error), first);
+  rt::ParsedFormat* first = rt::cached_format(cache, good.data(), good.size()).format;
+  EXPECT_EQ(rt::cached_format(cache, bad.data(), bad.size()).format, nullptr);
+  EXPECT_EQ(rt::cached_format(cache, good.data(), good.size()).format, first);
   rt::clear_format_cache(cache);
 }
 
