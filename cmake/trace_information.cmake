@@ -1,19 +1,32 @@
 # What the shipped programs carry for the stack trace of a diagnostic, and
 # no more.  The first trace of a process reads the program's symbol table
-# and sorts it, reads the abbreviations of every compile unit, and the line
-# and function tables of each unit that it looks a frame up in: the full
-# debug information and the symbols of the C and C++ libraries linked in
-# made that the slowest part of an error termination.  Only the optimised
-# builds are trimmed: the debug builds, the sanitizer and fuzzing builds and
-# the tests' own code keep everything for a debugger.
+# and sorts it, reads the abbreviations of every compile unit that has
+# debug information, and the line and function tables of each unit that it
+# looks a frame up in: the full debug information of every unit and the
+# symbols of the C and C++ libraries linked in made that the slowest part
+# of an error termination.  Only the optimised builds are trimmed: the
+# debug builds, the sanitizer and fuzzing builds and the tests' own code
+# keep everything for a debugger.
 set(velmok_trimmed "$<AND:$<CONFIG:Release,RelWithDebInfo,MinSizeRel>,$<NOT:$<BOOL:${VELMOK_SANITIZE}>>>")
+# Function names, the calls inlined into them and the line tables, without
+# types, variables and columns, which no trace shows.  Every object records
+# the options it was compiled with (.GCC.command.line), also one without
+# debug information, whose compile unit cannot record them.
+set(velmok_trace_lines "$<${velmok_trimmed}:-g1;-gno-column-info;-frecord-gcc-switches>")
 
-# velmok_trace_information(targets...): the objects of `targets` carry
-# function names, the calls inlined into them and the line tables (-g1),
-# without types, variables and columns, which no trace shows.
+# velmok_trace_information(PROGRAM targets... RUN_TIME targets...): the
+# objects of the program's own routines carry the line information of
+# velmok_trace_lines; those of the run time carry none, since the trace
+# tells the run time's frames by their symbols and leaves them out, except
+# the unit of runtime/line_information_probe.cpp, which the trace looks up
+# to tell whether the program has line information at all.
 function(velmok_trace_information)
-  foreach(target IN LISTS ARGN)
-    target_compile_options(${target} PRIVATE "$<${velmok_trimmed}:-g1;-gno-column-info>")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "PROGRAM;RUN_TIME")
+  foreach(target IN LISTS arg_PROGRAM)
+    target_compile_options(${target} PRIVATE "${velmok_trace_lines}")
+  endforeach()
+  foreach(target IN LISTS arg_RUN_TIME)
+    target_compile_options(${target} PRIVATE "$<${velmok_trimmed}:-g0;-frecord-gcc-switches>")
   endforeach()
 endfunction()
 

@@ -4,8 +4,8 @@
 # a program of Debian 12 can pass passes, and the other lines are exactly
 # those that "Hardening" in README.md explains.  What hardening-check
 # cannot see in a static program is checked here directly: the options
-# with which each of the program's own source files was compiled, as its
-# debugging information records them, and its position-independent type.
+# with which each of the program's own source files was compiled, as the
+# program records them, and its position-independent type.
 #   hardening_test.sh BUILD_DIR PROCESSOR
 set -eu
 build=$1
@@ -46,7 +46,12 @@ expect velmok-portable " Position Independent Executable: no, regular shared lib
  Fortify Source functions: unknown, no protectable libc functions used"
 readelf -dW "$build/velmok-portable" | grep -q '(FLAGS_1) *Flags: .*PIE' || fail "velmok-portable is not a PIE"
 
-# The options of each compile unit of the program's own sources.
+# The options of each compile unit of the program's own sources, as the
+# program records them: the debugging information of the units that carry
+# it (the program's routines), and the section .GCC.command.line, where
+# every object of the program's own records its options, also those of the
+# run time, which carry no debugging information in the optimised programs
+# (cmake/trace_information.cmake).  The libraries linked in record none.
 wanted="-fstack-protector-strong -fstack-clash-protection"
 [ "$processor" = x86_64 ] && wanted="$wanted -fcf-protection=full"
 for program in velmok velmok-portable; do
@@ -54,7 +59,9 @@ for program in velmok velmok-portable; do
     /DW_AT_producer/ { producer = $0; unit = 1; next }
     unit && /DW_AT_name/ { unit = 0; if ($NF ~ /^(converter|console|runtime)\//) print $NF "\t" producer }
   ' >"$work/units"
-  [ "$(wc -l <"$work/units")" -ge 20 ] || fail "$program: too few compile units of its own: $(cat "$work/units")"
+  [ "$(wc -l <"$work/units")" -ge 5 ] || fail "$program: too few compile units of its own: $(cat "$work/units")"
+  readelf -p .GCC.command.line "$build/$program" | sed -n 's/^ *\[ *[0-9a-f]*\]  /.GCC.command.line\t/p' >>"$work/units"
+  grep -q "^\.GCC\.command\.line" "$work/units" || fail "$program records the options of no object"
   while IFS="$(printf '\t')" read -r unit producer; do
     for option in $wanted; do
       case "$producer " in
