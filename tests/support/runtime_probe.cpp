@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#ifndef _WIN32
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 #include "console/io.hpp"
 #include "runtime/alloc.hpp"
@@ -40,7 +44,10 @@ extern "C" [[gnu::noinline]] void probe_segfault(volatile int* target) { *target
 
 // Takes memory until the system refuses more, in blocks of halving size
 // down to a few bytes, and never gives it back: the blocks are chained, so
-// that the compiler cannot leave the allocations out.
+// that the compiler cannot leave the allocations out.  On Linux the pages
+// of address space that the allocator leaves, too few for its own
+// requests, are taken one by one as well: the trace library maps its
+// memory a page at a time.
 static void* volatile taken_memory = nullptr;
 
 static void exhaust_memory() {
@@ -51,6 +58,11 @@ static void exhaust_memory() {
       taken_memory = block;
     }
   }
+#ifndef _WIN32
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  while (mmap(nullptr, page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0) != MAP_FAILED) {
+  }
+#endif
 }
 
 extern "C" void probe_read() {
