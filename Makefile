@@ -105,14 +105,20 @@ exhaustive:
 
 # The benchmarks, in their own optimised tree: the micro benchmarks of the
 # console layer beside the bare library calls, then the session benchmark of
-# velmok against a minimal C program.  BEFORE=path/to/velmok measures
-# another build of velmok beside this one.
+# velmok against a minimal C program (bench/README.md).  BEFORE=path
+# measures another build beside this one, in the same run: the build tree
+# of another checkout's preset bench (its velmok and its velmok-portable,
+# as "before" and "before-port"), or one velmok program.
+BEFORE_PROGRAMS = $(if $(wildcard $(BEFORE)/velmok),before=$(BEFORE)/velmok \
+  $(if $(wildcard $(BEFORE)/bench/velmok_portable_free_clearing),before-port=$(BEFORE)/bench/velmok_portable_free_clearing),\
+  before=$(BEFORE))
+
 bench:
 	tools/install-deps bench
 	cmake --preset bench
 	cmake --build --preset bench -j $(JOBS)
 	build/bench/bench/console_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
-	build/bench/bench/session_bench $(if $(BEFORE),before=$(BEFORE))
+	build/bench/bench/session_bench $(if $(BEFORE),$(BEFORE_PROGRAMS))
 
 clean:
 	rm -rf build

@@ -45,7 +45,7 @@ struct Program {
 struct Settings {
   bool smoke = false;
   int passes = 2000;
-  int runs = 21;
+  int runs = 41;
   int callgrind_passes = 200;
   bool callgrind = true;
   std::vector<Program> programs;
@@ -255,7 +255,7 @@ using Measure = std::function<std::vector<double>(const Figures&)>;
 void print_row(const std::string& label, const std::vector<Column>& columns, const Measure& measure, double scale,
                const char* unit, int decimals, bool ratio) {
   std::vector<double> baseline = measure(*columns[0].figures);
-  std::printf("%-36s", label.c_str());
+  std::printf("%-44s", label.c_str());
   for (const auto& column : columns) {
     std::vector<double> values = measure(*column.figures);
     if (values.empty()) std::printf("%12s", "-");
@@ -263,7 +263,7 @@ void print_row(const std::string& label, const std::vector<Column>& columns, con
   }
   std::printf("  %s\n", unit);
   if (!ratio || baseline.empty()) return;
-  std::printf("%-36s", "  ratio to minimal");
+  std::printf("%-44s", "  ratio to minimal");
   for (const auto& column : columns) {
     std::vector<double> values = measure(*column.figures);
     std::vector<double> ratios;
@@ -361,12 +361,13 @@ int main(int argc, char* argv[]) {
   std::printf("\nSession benchmark: each velmok against minimal_session, which makes the same write() and read()\n"
               "calls and nothing else; input from a regular file, output to /dev/null, the screen clearing made\n"
               "free (system() does nothing).  %d passes, %d runs taking turns: medians, and medians of the\n"
-              "ratios of each run to the minimal program's run of the same turn.\n"
+              "ratios of each run to the minimal program's run of the same turn (bench/README.md says what each\n"
+              "figure means, and which to trust on a shared machine).\n"
               "The C library's separate debug information (/usr/lib/debug): %s.\n",
               settings.passes, settings.runs, libc_debug_information_installed() ? "installed" : "not installed");
   if (settings.smoke) std::printf("--smoke: every step ran once and the programs agree; these figures mean nothing.\n");
   std::printf("\n");
-  std::printf("%-36s", "");
+  std::printf("%-44s", "");
   for (const auto& column : columns) std::printf("%12s", column.name.c_str());
   std::printf("\n");
 
@@ -383,19 +384,23 @@ int main(int argc, char* argv[]) {
   auto each = [](auto Timing::*times, Timing Figures::*timing) {
     return [=](const Figures& f) { return f.*timing.*times; };
   };
+  // Each run's error termination less the one-pass session of the same turn.
+  auto beyond_one_pass = [](auto Timing::*times) {
+    return [=](const Figures& f) {
+      std::vector<double> result;
+      const auto &error_runs = f.error.*times, &one_pass_runs = f.one_pass.*times;
+      for (std::size_t i = 0; i < error_runs.size() && i < one_pass_runs.size(); ++i)
+        result.push_back(error_runs[i] - one_pass_runs[i]);
+      return result;
+    };
+  };
   print_row("own cost per pass, CPU time", columns, per_pass(&Timing::cpu, settings.passes), 1e6, "µs", 2, true);
   print_row("own cost per pass, wall time", columns, per_pass(&Timing::wall, settings.passes), 1e6, "µs", 2, true);
   print_row("start-up (one-pass session), CPU", columns, each(&Timing::cpu, &Figures::one_pass), 1e3, "ms", 3, true);
   print_row("start-up (one-pass session), wall", columns, each(&Timing::wall, &Figures::one_pass), 1e3, "ms", 3, true);
   print_row("error termination, whole run, wall", columns, each(&Timing::wall, &Figures::error), 1e3, "ms", 3, false);
-  print_row("  less the one-pass session, wall", columns,
-            [](const Figures& f) {
-              std::vector<double> result;
-              for (std::size_t i = 0; i < f.error.wall.size() && i < f.one_pass.wall.size(); ++i)
-                result.push_back(f.error.wall[i] - f.one_pass.wall[i]);
-              return result;
-            },
-            1e3, "ms", 3, false);
+  print_row("error termination beyond one pass, CPU", columns, beyond_one_pass(&Timing::cpu), 1e3, "ms", 3, false);
+  print_row("error termination beyond one pass, wall", columns, beyond_one_pass(&Timing::wall), 1e3, "ms", 3, false);
 
   if (settings.callgrind) {
     std::printf("\ncallgrind, instructions executed in user space (%d-pass and one-pass sessions):\n",
@@ -409,6 +414,15 @@ int main(int argc, char* argv[]) {
               0, true);
     print_row("error termination, whole run", columns, [](const Figures& f) { return f.instructions_error; }, 1, "", 0,
               false);
+    print_row("error termination beyond one pass", columns,
+              [](const Figures& f) {
+                if (f.instructions_error.empty() || f.instructions_one_pass.empty()) return std::vector<double>{};
+                return std::vector<double>{f.instructions_error[0] - f.instructions_one_pass[0]};
+              },
+              1, "", 0, false);
   }
+  std::printf("\nLimits: own cost per pass at most 1.05 times the minimal program's (CPU, ratio above); start-up at\n"
+              "most 1.00 times for velmok-portable (\"portable\"); error termination at most 1 ms beyond a one-pass\n"
+              "session.\n");
   return 0;
 }
