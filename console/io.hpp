@@ -57,7 +57,7 @@ struct Transfer {
   bool record_started;  // formatted input: a byte or the line end of the record was read
   bool line_end_met;    // formatted input: the record's line end was consumed
 
-  bool at_line_end;  // free-form input: the last character fetched ended a line
+  int last_fetched;  // free-form input: the last character that the scan fetched
   int pushed_back;
 
   const char* record;  // internal record: its bytes without trailing blanks

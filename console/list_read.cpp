@@ -8,6 +8,7 @@
 #include "console/input_source.hpp"
 #include "console/real_text.hpp"
 #include "runtime/alloc.hpp"
+#include "runtime/bytes.hpp"
 
 namespace rt::detail {
 
@@ -34,7 +35,7 @@ inline int fetch(Transfer& t) {
   int c = t.pushed_back;
   if (c != no_character) t.pushed_back = no_character;
   else c = next_input_byte(t);
-  t.at_line_end = c == '\n' || c == eoi;
+  t.last_fetched = c;
   return c;
 }
 
@@ -511,15 +512,16 @@ Scan quoted_text(StatementBlock& io, int quote, TextValue& text) {
   TextValue text{length <= sizeof local ? local : static_cast<char*>(xmalloc(length)), length};
   if (find_item(io) == Scan::value && scan_text(io, text) == Scan::value) {
     std::size_t count = std::min(text.length, length);
-    if (count > 0) std::memcpy(target, text.kept, count);
-    std::memset(target + count, ' ', length - count);
+    copy_bytes(target, text.kept, count);
+    fill_bytes(target + count, ' ', length - count);
   }
   if (text.kept != local) std::free(text.kept);
 }
 
 [[gnu::hot]] void end_list_read(StatementBlock& io) {
   Transfer& t = io.transfer;
-  if (t.unit == nullptr || t.at_line_end) return;
+  // The line is done when the scan's last character ended it.
+  if (t.unit == nullptr || t.last_fetched == '\n' || t.last_fetched == eoi) return;
   int c = fetch(t);
   if (c == eoi) {
     end_of_file(io);

@@ -12,6 +12,7 @@
 #include "console/statement.hpp"
 #include "console/unit.hpp"
 #include "runtime/alloc.hpp"
+#include "runtime/bytes.hpp"
 #include "runtime/options.hpp"
 
 namespace rt {
@@ -54,7 +55,7 @@ using detail::unread_input_byte;
       field[taken++] = static_cast<char>(c);
     }
   }
-  std::memset(field + taken, ' ', width - taken);
+  fill_bytes(field + taken, ' ', width - taken);
   return true;
 }
 
@@ -103,7 +104,7 @@ using detail::unread_input_byte;
 [[gnu::hot]] void formatted_text(StatementBlock& io, const EditItem& item, char* target, std::size_t length) {
   std::size_t width = item.width < 0 ? length : static_cast<std::size_t>(item.width);
   if (width <= length) {
-    if (read_field(io, target, width)) std::memset(target + width, ' ', length - width);
+    if (read_field(io, target, width)) fill_bytes(target + width, ' ', length - width);
     return;
   }
   char local[256];
@@ -140,7 +141,7 @@ using detail::unread_input_byte;
   t.next_item = 0;
   t.record_started = false;
   t.line_end_met = false;
-  t.at_line_end = false;
+  t.last_fetched = detail::no_character;
   t.pushed_back = detail::no_character;
   if (io.internal != nullptr) {
     io.unit = take_internal_unit_number();

@@ -26,7 +26,12 @@ inline constexpr std::size_t free_form_pending_limit = 524287;
   unit.record.fill += count;
 }
 
-void emit(Unit& unit, std::string_view bytes) { emit(unit, bytes.data(), bytes.size()); }
+// The record end's one or two bytes.
+[[gnu::always_inline]] inline void end_record(Unit& unit) {
+  char* end = record_space(unit.record, record_end.size());
+  for (char byte : record_end) *end++ = byte;
+  unit.record.fill += record_end.size();
+}
 
 [[gnu::hot]] void emit_padded_text(Unit& unit, const char* text, std::size_t length, std::int32_t width) {
   if (width < 0) return emit(unit, text, length);
@@ -80,7 +85,7 @@ bool has_value_item(const ParsedFormat& format) {
       fail_statement(io, iostat::format_error, "Format has no item for a value");
       return nullptr;
     }
-    emit(*t.unit, record_end);
+    end_record(*t.unit);
     t.next_item = 0;
     item = next_value_item(t);
   }
@@ -154,7 +159,7 @@ void free_form_item(Transfer& t, bool is_text) {
     // The items that take no value after the last value.
     if (t.format != nullptr && t.next_item < t.format->count) next_value_item(t);
     bool ends_record = !t.no_record_end;
-    if (ends_record) emit(*t.unit, record_end);
+    if (ends_record) end_record(*t.unit);
     hand_over(*t.unit, ends_record);
   }
   t.unit->lock.unlock();

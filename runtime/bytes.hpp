@@ -44,9 +44,14 @@ inline void fill_ends(char* to, Word pattern, std::size_t count) {
 // Copies `count` bytes; the two ranges do not overlap.
 inline void copy_bytes(char* to, const char* from, std::size_t count) {
   if (count >= 16) {
-    // Whole pairs of words, then the last sixteen bytes, which may overlap
-    // the pair before.
-    for (std::size_t i = 0; i + 16 < count; i += 16) detail::copy_word<detail::Pair>(to + i, from + i);
+    // Pairs of words, two at a time, then the last sixteen bytes, which
+    // may overlap the pair before.
+    std::size_t i = 0;
+    for (; i + 32 < count; i += 32) {
+      detail::copy_word<detail::Pair>(to + i, from + i);
+      detail::copy_word<detail::Pair>(to + i + 16, from + i + 16);
+    }
+    if (i + 16 < count) detail::copy_word<detail::Pair>(to + i, from + i);
     return detail::copy_word<detail::Pair>(to + count - 16, from + count - 16);
   }
   if (count >= 8) return detail::copy_ends<std::uint64_t>(to, from, count);
