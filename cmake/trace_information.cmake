@@ -8,11 +8,13 @@
 # debug builds, the sanitizer and fuzzing builds and the tests' own code
 # keep everything for a debugger.
 set(velmok_trimmed "$<AND:$<CONFIG:Release,RelWithDebInfo,MinSizeRel>,$<NOT:$<BOOL:${VELMOK_SANITIZE}>>>")
+# On Linux every object records the options it was compiled with
+# (.GCC.command.line), also one without debug information, whose compile
+# unit cannot record them: the hardening test reads them there.
+set(velmok_recorded_options "$<$<AND:${velmok_trimmed},$<NOT:$<PLATFORM_ID:Windows>>>:-frecord-gcc-switches>")
 # Function names, the calls inlined into them and the line tables, without
-# types, variables and columns, which no trace shows.  Every object records
-# the options it was compiled with (.GCC.command.line), also one without
-# debug information, whose compile unit cannot record them.
-set(velmok_trace_lines "$<${velmok_trimmed}:-g1;-gno-column-info;-frecord-gcc-switches>")
+# types, variables and columns, which no trace shows.
+set(velmok_trace_lines "$<${velmok_trimmed}:-g1;-gno-column-info>;${velmok_recorded_options}")
 
 # velmok_trace_information(PROGRAM targets... RUN_TIME targets...): the
 # objects of the program's own routines carry the line information of
@@ -26,7 +28,7 @@ function(velmok_trace_information)
     target_compile_options(${target} PRIVATE "${velmok_trace_lines}")
   endforeach()
   foreach(target IN LISTS arg_RUN_TIME)
-    target_compile_options(${target} PRIVATE "$<${velmok_trimmed}:-g0;-frecord-gcc-switches>")
+    target_compile_options(${target} PRIVATE "$<${velmok_trimmed}:-g0>;${velmok_recorded_options}")
   endforeach()
 endfunction()
 

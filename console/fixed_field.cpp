@@ -89,7 +89,8 @@ namespace {
   }
   // One byte stays free for the point that to_chars omits without decimals.
   char* start = end - size;
-  auto [last, error] = std::to_chars(start, end - 1, static_cast<double>(magnitude), std::chars_format::fixed, decimals);
+  auto [last, error] =
+      std::to_chars(start, end - 1, static_cast<double>(magnitude), std::chars_format::fixed, decimals);
   if (error != std::errc{}) return nullptr;
   auto length = static_cast<std::size_t>(last - start);
   // to_chars writes "0.xxx" below 1, and no point when there are no decimals.
@@ -104,7 +105,8 @@ namespace {
 
 }  // namespace
 
-[[gnu::hot]] void format_fixed(char* field, float value, std::int32_t width, std::int32_t decimals, FixedFieldStyle style) {
+[[gnu::hot]] void format_fixed(char* field, float value, std::int32_t width, std::int32_t decimals,
+                              FixedFieldStyle style) {
   if (std::isnan(value)) {
     place_in_field(field, width, "NaN", 3);
     return;

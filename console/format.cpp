@@ -144,12 +144,19 @@ bool same_bytes(const char* a, const char* b, std::size_t length) {
 }  // namespace
 
 FormatParse parse_format(const char* text, std::size_t length) {
-  auto* format = static_cast<ParsedFormat*>(xmalloc(sizeof(ParsedFormat)));
-  format->source = static_cast<char*>(xmalloc(length));
+  // One block holds the format, its edit items and the copy of its text,
+  // which the literals point into: a statement finds them on one page of
+  // memory.  Every item takes at least one byte of the text.
+  constexpr std::size_t slot = sizeof(EditItem);
+  std::size_t header_slots = (sizeof(ParsedFormat) + slot - 1) / slot;
+  std::size_t item_slots = length / 2 + 1;
+  std::size_t text_slots = length / slot + 1;
+  auto* block = static_cast<EditItem*>(xmallocarray(header_slots + item_slots + text_slots, slot));
+  auto* format = static_cast<ParsedFormat*>(static_cast<void*>(block));
+  format->items = block + header_slots;
+  format->source = static_cast<char*>(static_cast<void*>(format->items + item_slots));
   std::memcpy(format->source, text, length);
   format->source_length = length;
-  // Every item takes at least one byte of the text.
-  format->items = static_cast<EditItem*>(xmallocarray(length / 2 + 1, sizeof(EditItem)));
   format->count = 0;
 
   FormatParser parser{format->source, length};
@@ -181,12 +188,7 @@ FormatParse parse_format(const char* text, std::size_t length) {
   return {format, nullptr};
 }
 
-void free_format(ParsedFormat* format) {
-  if (format == nullptr) return;
-  std::free(format->items);
-  std::free(format->source);
-  std::free(format);
-}
+void free_format(ParsedFormat* format) { std::free(format); }
 
 namespace {
 
@@ -204,7 +206,8 @@ namespace {
 
 [[gnu::hot]] FormatParse cached_format(FormatCache& cache, const char* text, std::size_t length) {
   ParsedFormat*& slot = cache.slots[slot_of(text, length)];
-  if (slot != nullptr && slot->source_length == length && same_bytes(slot->source, text, length)) return {slot, nullptr};
+  if (slot != nullptr && slot->source_length == length && same_bytes(slot->source, text, length))
+    return {slot, nullptr};
   return parse_into_slot(slot, text, length);
 }
 

@@ -39,6 +39,7 @@ struct FormatParse {
 
 // Parses a format text.
 FormatParse parse_format(const char* text, std::size_t length);
+// Releases a parsed format, its items and its text: one block.  Null is no format.
 void free_format(ParsedFormat* format);
 
 inline constexpr std::size_t format_cache_slots = 16;

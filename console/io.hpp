@@ -9,6 +9,12 @@
 // A statement that fails stores its code in the status variable, when it has
 // one, and returns; without one, the failure ends the process through the
 // error termination (exit status 2).
+//
+// The functions that every record runs are marked [[gnu::hot]], the ways
+// of failing [[gnu::cold]]: the compiler places the hot ones together, so
+// that a record's code lies on a few pages next to the converter's, which
+// each record touches again after the system call of the record before
+// (bench/README.md).
 #pragma once
 
 #include <cstddef>

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 
 #include "console/failure.hpp"
 #include "console/input_source.hpp"
@@ -180,7 +179,8 @@ Scan after_repeat_count(StatementBlock& io, const LeadingNumber& count, int& c) 
 // ---- Integer items -----------------------------------------------------------
 
 // The digits are complete: their magnitude must fit.
-[[gnu::hot]] Scan convert_integer(StatementBlock& io, int c, bool negative, const LeadingNumber& magnitude, std::int32_t& value) {
+[[gnu::hot]] Scan convert_integer(StatementBlock& io, int c, bool negative, const LeadingNumber& magnitude,
+                                  std::int32_t& value) {
   Transfer& t = io.transfer;
   push_back(t, c);
   separator_step(t);

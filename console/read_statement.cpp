@@ -191,7 +191,8 @@ using detail::unread_input_byte;
     else detail::end_list_read(io);
   }
   if (io.internal != nullptr) {
-    free_format(t.format);
+    // The format of an internal record was parsed for this statement alone.
+    if (t.format != nullptr) free_format(t.format);
     give_back_internal_unit_number(io.unit);
   }
   t.format = nullptr;
