@@ -52,6 +52,8 @@ for block in "$work/blocks"/*.screen; do
   # The lines with a typed value: after a prompt's ":  ", "= " or ") ".
   awk '/(:  |= |\) )[^ ]+$/ { print NR, $NF }' "$block" >"$work/typed"
   last=$(wc -l <"$block")
+  [ "$(tail -n 1 "$work/typed" | cut -d' ' -f1)" = "$last" ] ||
+    fail "$(basename "$document"): a screen of the session does not end with a typed answer"
   while read -r number typed; do
     line=$(sed -n "${number}p" "$block")
     prompt=${line%"$typed"}

@@ -105,10 +105,10 @@ lists_files() {
 
 # mentioned_in NAME DOCUMENT...: each DOCUMENT names the file NAME.
 mentioned_in() {
-  name=$1
+  file_name=$1
   shift
   for document do
-    grep -qF "$name" "$document" || fail "$(basename "$document") does not name $name"
+    grep -qF "$file_name" "$document" || fail "$(basename "$document") does not name $file_name"
   done
 }
 
@@ -123,9 +123,9 @@ removal_command() {
 # removes_every_file DOCUMENT PREFIX: the removal command of DOCUMENT,
 # run for PREFIX, leaves no file there.
 removes_every_file() {
-  command=$(removal_command "$1" "$2")
-  [ -n "$command" ] || fail "$(basename "$1") says nowhere how to remove velmok"
-  sh -c "$command" || fail "$(basename "$1"): its removal command failed: $command"
+  removal=$(removal_command "$1" "$2")
+  [ -n "$removal" ] || fail "$(basename "$1") says nowhere how to remove velmok"
+  sh -c "$removal" || fail "$(basename "$1"): its removal command failed: $removal"
   left=$(find "$2" ! -type d)
   [ -z "$left" ] || fail "$(basename "$1"): its removal command leaves $left"
 }

@@ -1,9 +1,9 @@
 #!/bin/sh
 # The Debian package that CPack makes: its files, as the read-me files
-# name and list them, its control fields, its changelog; it installs into a throw-away root with dpkg, the program
-# runs from there (the 64-bit ARM one under qemu, with the ARM C library of
-# libc6-arm64-cross), and it removes cleanly; lintian finds no error and no
-# warning in it.
+# name and list them, its control fields, its changelog; it installs into
+# a throw-away root with dpkg, the program runs from there (the 64-bit ARM
+# one under qemu, with the ARM C library of libc6-arm64-cross), and it
+# removes cleanly; lintian finds no error and no warning in it.
 #   debian_package_test.sh BUILD_DIR VERSION DESCRIPTION PROCESSOR QEMU
 set -eu
 build=$1

@@ -1,14 +1,13 @@
 #!/bin/sh
 # The tarball that CPack makes from a Linux build tree: its files in the
 # layout of make install under one top directory, as the read-me files
-# name and list them, its program the very
-# velmok-portable that the end-to-end suites ran, without a program
-# interpreter or a shared library, the notices of the libraries linked
-# into it, the install notes with the kernel that the program needs; and
-# the program runs from the unpacked tarball (the 64-bit ARM one under
-# qemu, without an ARM C library to load); the command with which the
-# install notes and the read-me files remove its copy in /usr/local takes
-# every file away.
+# name and list them, its program the very velmok-portable that the
+# end-to-end suites ran, without a program interpreter or a shared
+# library, the notices of the libraries linked into it, the install notes
+# with the kernel that the program needs; the program runs from the
+# unpacked tarball (the 64-bit ARM one under qemu, without an ARM C
+# library to load); and the command with which the install notes and the
+# read-me files remove its copy in /usr/local takes every file away.
 #   tarball_test.sh BUILD_DIR VERSION PROCESSOR QEMU
 set -eu
 build=$1
