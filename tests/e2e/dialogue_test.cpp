@@ -119,6 +119,7 @@ const Session dialogue_cases[] = {
                 results(field("8.333"), field("6.250")) + end()},
     // The decimal comma and the 12-byte field.
     Session{"decimal_comma", "1\n1,5\n2,0,7\nn\n", pass_start() + series("4.167", "3.125") + end()},
+    Session{"decimal_comma_and_exponent", "1\n3\n0,4e1\nn\n", pass_start() + series("8.333", "6.250") + end()},
     Session{"field_cut_to_12_bytes", "2\n1234567890123\n1\nn\n",
             pass_start() + parallel("0.000", "1.000") + end()},
     // Fatal value lines and the end of input (exit status 2).

@@ -47,3 +47,85 @@ names_only_present_files() {
     done
   done
 }
+
+# The source tree, with the user documents.
+source_dir="$(dirname "$0")/../.."
+
+# doc_blocks DOCUMENT DIR: each block of the Markdown DOCUMENT that a line
+# <!-- doc-test: KIND --> introduces, numbered in their order, as
+# DIR/NN.KIND (blanks in KIND as -): a fenced block without its fences and
+# the indentation of its opening fence, or a table.
+doc_blocks() {
+  rm -rf "$2"
+  mkdir -p "$2"
+  awk -v dir="$2" '
+    /^ *<!-- doc-test: .* -->$/ {
+      kind = $0
+      sub(/^ *<!-- doc-test: /, "", kind)
+      sub(/ -->$/, "", kind)
+      gsub(/ /, "-", kind)
+      file = sprintf("%s/%02d.%s", dir, ++count, kind)
+      printf "" >file
+      state = "marked"
+      next
+    }
+    state == "marked" && /^ *```/ { indent = index($0, "`") - 1; state = "fenced"; next }
+    state == "marked" && /^\|/ { state = "table" }
+    state == "fenced" && /^ *```/ { state = ""; next }
+    state == "fenced" { print substr($0, indent + 1) >file; next }
+    state == "table" && /^\|/ { print >file; next }
+    { state = "" }
+  ' "$1"
+}
+
+# documented_files DOCUMENT LIST: the files that DOCUMENT lists, sorted: in
+# a Markdown document the first word of each line of its block "files
+# LIST", in a text the first word of each line of the paragraph under the
+# heading LIST.
+documented_files() {
+  case $1 in
+    *.md)
+      doc_blocks "$1" "$work/documented"
+      cat "$work/documented"/*."files-$2" 2>/dev/null || true ;;
+    *)
+      tr -d '\r' <"$1" | awk -v heading="$2" '
+        $0 == heading { state = 1; next }
+        state == 1 { state = 2; next }
+        state == 2 && NF == 0 { exit }
+        state == 2' ;;
+  esac | awk '{ print $1 }' | LC_ALL=C sort
+}
+
+# lists_files DOCUMENT LIST FILES: DOCUMENT lists the files of FILES (one a
+# line, sorted), no more and no fewer.
+lists_files() {
+  documented_files "$1" "$2" | diff -u - "$3" >"$work/list-difference" ||
+    fail "$(basename "$1") does not list the files ($2) as they are installed: $(cat "$work/list-difference")"
+}
+
+# mentioned_in NAME DOCUMENT...: each DOCUMENT names the file NAME.
+mentioned_in() {
+  file_name=$1
+  shift
+  for document do
+    grep -qF "$file_name" "$document" || fail "$(basename "$document") does not name $file_name"
+  done
+}
+
+# removal_command DOCUMENT PREFIX: the command with which DOCUMENT removes
+# what was copied to /usr/local ("sudo rm -r /usr/local/..." with its
+# continuation lines), for PREFIX and without sudo.
+removal_command() {
+  awk '/sudo rm -r \/usr\/local\// { on = 1 } on { print; if (!/\\$/) exit }' "$1" |
+    sed -e 's/^ *//' -e 's/^sudo //' -e "s|/usr/local|$2|g"
+}
+
+# removes_every_file DOCUMENT PREFIX: the removal command of DOCUMENT,
+# run for PREFIX, leaves no file there.
+removes_every_file() {
+  removal=$(removal_command "$1" "$2")
+  [ -n "$removal" ] || fail "$(basename "$1") says nowhere how to remove velmok"
+  sh -c "$removal" || fail "$(basename "$1"): its removal command failed: $removal"
+  left=$(find "$2" ! -type d)
+  [ -z "$left" ] || fail "$(basename "$1"): its removal command leaves $left"
+}

@@ -1,9 +1,9 @@
 #!/bin/sh
-# The Debian package that CPack makes: its files, its control fields, its
-# changelog; it installs into a throw-away root with dpkg, the program
-# runs from there (the 64-bit ARM one under qemu, with the ARM C library of
-# libc6-arm64-cross), and it removes cleanly; lintian finds no error and no
-# warning in it.
+# The Debian package that CPack makes: its files, as the read-me files
+# name and list them, its control fields, its changelog; it installs into
+# a throw-away root with dpkg, the program runs from there (the 64-bit ARM
+# one under qemu, with the ARM C library of libc6-arm64-cross), and it
+# removes cleanly; lintian finds no error and no warning in it.
 #   debian_package_test.sh BUILD_DIR VERSION DESCRIPTION PROCESSOR QEMU
 set -eu
 build=$1
@@ -34,6 +34,11 @@ cat >"$work/expected" <<'LIST'
 ./usr/share/man/ru/man1/velmok.1.gz
 LIST
 diff -u "$work/expected" "$work/files"
+sed 's|^\.||' "$work/files" >"$work/paths"
+for document in "$source_dir/README.md" "$source_dir/README.ru.md"; do
+  mentioned_in "velmok_${version}_${architecture}.deb" "$document"
+  lists_files "$document" deb "$work/paths"
+done
 
 field() { dpkg-deb -f "$package" "$1"; }
 [ "$(field Package)" = velmok ] || fail "Package: $(field Package)"

@@ -1,6 +1,7 @@
 #!/bin/sh
 # cmake --install into a temporary DESTDIR puts exactly the expected files
-# under the prefix, and the installed program runs.
+# under the prefix, as the read-me files list them, the installed program
+# runs, and the read-me files' removal command takes every file away.
 #   install_test.sh BUILD_DIR
 set -eu
 build=$1
@@ -25,3 +26,12 @@ has_notice "$work/root/opt/velmok/share/doc/velmok/THIRD-PARTY-NOTICES" libbackt
 
 printf '1\n3\n4\nn\n' | "$work/root/opt/velmok/bin/velmok" >"$work/out"
 grep -q '8\.333$' "$work/out" || fail "the installed velmok does not convert"
+
+# What the read-me files list of it, and their command that removes it.
+(cd "$work/root/opt/velmok" && find . -type f | sed 's|^\./||' | LC_ALL=C sort) >"$work/installed"
+for document in "$source_dir/README.md" "$source_dir/README.ru.md"; do
+  lists_files "$document" install "$work/installed"
+  rm -rf "$work/copy"
+  cp -R "$work/root/opt/velmok" "$work/copy"
+  removes_every_file "$document" "$work/copy"
+done

@@ -1,11 +1,13 @@
 #!/bin/sh
 # The tarball that CPack makes from a Linux build tree: its files in the
-# layout of make install under one top directory, its program the very
-# velmok-portable that the end-to-end suites ran, without a program
-# interpreter or a shared library, the notices of the libraries linked
-# into it, the install notes with the kernel that the program needs; and
-# the program runs from the unpacked tarball (the 64-bit ARM one under
-# qemu, without an ARM C library to load).
+# layout of make install under one top directory, as the read-me files
+# name and list them, its program the very velmok-portable that the
+# end-to-end suites ran, without a program interpreter or a shared
+# library, the notices of the libraries linked into it, the install notes
+# with the kernel that the program needs; the program runs from the
+# unpacked tarball (the 64-bit ARM one under qemu, without an ARM C
+# library to load); and the command with which the install notes and the
+# read-me files remove its copy in /usr/local takes every file away.
 #   tarball_test.sh BUILD_DIR VERSION PROCESSOR QEMU
 set -eu
 build=$1
@@ -40,6 +42,11 @@ $top/share/man/ru/man1/
 $top/share/man/ru/man1/velmok.1
 LIST
 diff -u "$work/expected" "$work/members"
+grep -v '/$' "$work/members" | sed "s|^$top/||" | LC_ALL=C sort >"$work/files"
+for document in "$source_dir/README.md" "$source_dir/README.ru.md"; do
+  mentioned_in "$top.tar.gz" "$document"
+  lists_files "$document" tarball "$work/files"
+done
 # Members in the order of their names, owned by root.
 tar -tzf "$work/$top.tar.gz" | LC_ALL=C sort -c || fail "members not in the order of their names"
 [ -z "$(tar -tvzf "$work/$top.tar.gz" | grep -v ' root/root ')" ] || fail "members not owned by root"
@@ -74,6 +81,14 @@ done
 # The program carries GCC's libbacktrace and the GNU C library.
 for library in libbacktrace glibc; do
   has_notice "$work/$top/share/doc/velmok/THIRD-PARTY-NOTICES" $library
+done
+
+# Copied to /usr/local as the install notes say, and removed again.
+for document in "$work/$top/INSTALL" "$work/$top/INSTALL.ru" "$source_dir/README.md" "$source_dir/README.ru.md"; do
+  rm -rf "$work/usr-local"
+  mkdir "$work/usr-local"
+  (cd "$work/$top" && cp -R bin share "$work/usr-local/")
+  removes_every_file "$document" "$work/usr-local"
 done
 
 # A session and a report with its symbolic trace, from where it was unpacked.

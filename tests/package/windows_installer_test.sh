@@ -1,6 +1,7 @@
 #!/bin/sh
 # The Windows installer that CPack makes with makensis, under Wine: a 64-bit
-# program; a silent install puts the files in Program Files\velmok, the
+# program; a silent install puts the files in Program Files\velmok, which
+# the read-me files list, the
 # Start-menu folder with its shortcuts and the entry in the list of
 # programs; the installed program runs a session, also through its
 # launcher; the silent uninstall takes everything away again.  What is on
@@ -74,6 +75,11 @@ cat >"$work/expected" <<'LIST'
 ./velmok.cmd
 LIST
 diff -u "$work/expected" "$work/files"
+sed 's|^\./||' "$work/files" | LC_ALL=C sort >"$work/names"
+for document in "$source_dir/README.md" "$source_dir/README.ru.md"; do
+  mentioned_in "$installer" "$document"
+  lists_files "$document" windows "$work/names"
+done
 cmp "$build/velmok-win.exe" "$folder/velmok-win.exe" || fail "the installed velmok-win.exe is not the one built"
 names_only_present_files "$folder"
 

@@ -1,6 +1,7 @@
 #!/bin/sh
-# The Windows zip that CPack makes: its files, the CR LF line ends of its
-# texts, which name no file that is not there, and the launcher, run by
+# The Windows zip that CPack makes: its files, as the read-me files name
+# and list them (all but the installer's uninstaller), the CR LF line ends
+# of its texts, which name no file that is not there, and the launcher, run by
 # Wine's command interpreter, which starts velmok-win.exe and passes its
 # exit status on.
 #   windows_zip_test.sh BUILD_DIR VERSION
@@ -24,6 +25,14 @@ $top/velmok-win.exe
 $top/velmok.cmd
 LIST
 diff -u "$work/expected" "$work/files"
+sed "s|^$top/||" "$work/files" | LC_ALL=C sort >"$work/names"
+echo Uninstall.exe | LC_ALL=C sort -m - "$work/names" >"$work/names-installed"
+for document in "$source_dir/README.md" "$source_dir/README.ru.md"; do
+  mentioned_in "$top.zip" "$document"
+  lists_files "$document" windows "$work/names-installed"
+done
+lists_files "$work/$top/README.txt" Files "$work/names"
+lists_files "$work/$top/README.ru.txt" Файлы "$work/names"
 
 cr=$(printf '\r')
 for text in velmok.cmd README.txt README.ru.txt MANUAL.txt MANUAL.ru.txt LICENSE.txt THIRD-PARTY-NOTICES.txt; do
