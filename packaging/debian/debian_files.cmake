@@ -35,8 +35,17 @@ function(velmok_debian_copyright license libbacktrace_notice output)
     "License: BSD-3-clause\n"
     "Comment: GCC's libbacktrace, linked into usr/bin/velmok: it reads the\n"
     " program's debugging information for the stack traces of its diagnostics.\n\n"
+    "Files: glibc/*\n"
+    "Copyright: 1991-2022 Free Software Foundation, Inc.\n"
+    "License: LGPL-2.1+\n"
+    "Comment: fegetround and fesetround of the GNU C Library's maths library,\n"
+    " linked into usr/bin/velmok; their source is that of Debian's source\n"
+    " package glibc.\n\n"
     "License: Expat\n ${terms}\n\n"
-    "License: BSD-3-clause\n ${libbacktrace_terms}\n")
+    "License: BSD-3-clause\n ${libbacktrace_terms}\n\n"
+    "License: LGPL-2.1+\n"
+    " On Debian systems, the complete text of the GNU Lesser General Public\n"
+    " License version 2.1 is in /usr/share/common-licenses/LGPL-2.1.\n")
 endfunction()
 
 # The day of the week of a date, as Debian's changelog writes it.

@@ -62,7 +62,12 @@ grep -q '^License: Expat$' "$copyright" || fail "copyright without its licence"
 # The program is linked with libbacktrace, whose licence asks for its notice.
 grep -q '^Copyright: 2012-2022 Free Software Foundation, Inc\.$' "$copyright" &&
   grep -q '^License: BSD-3-clause$' "$copyright" || fail "copyright without libbacktrace's licence"
-has_notice "$work/contents/usr/share/doc/velmok/THIRD-PARTY-NOTICES" libbacktrace
+# It carries the C library's two rounding-mode functions, whose licence
+# asks for its notice too.
+grep -q '^License: LGPL-2.1+$' "$copyright" || fail "copyright without the C library's licence"
+for library in libbacktrace glibc; do
+  has_notice "$work/contents/usr/share/doc/velmok/THIRD-PARTY-NOTICES" $library
+done
 
 # Installed into a root of its own, with dpkg's own database there.
 root="$work/root"
