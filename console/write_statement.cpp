@@ -4,12 +4,15 @@
 #include "console/failure.hpp"
 #include "console/fixed_field.hpp"
 #include "console/io.hpp"
-#include "console/record_end.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
 #include "runtime/bytes.hpp"
 #include "runtime/options.hpp"
 #include "runtime/settings.hpp"
+
+// record_end: LF, or CR LF on Windows (console/posix/ and console/windows/,
+// one of which CMake puts on the include path).
+#include "platform_record_end.hpp"
 
 namespace rt {
 

@@ -29,6 +29,7 @@
 #include "console/unit.hpp"
 #include "fuzz/harness.hpp"
 #include "fuzz/real_item_oracle.hpp"
+#include "platform_run_time_options.hpp"
 #include "runtime/options.hpp"
 #include "tests/support/internal_read.hpp"
 
@@ -197,8 +198,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The program's own options: a read after the end of input fails at once.
   // (Applying them through the entry's call would install the run time's
   // fatal-signal handler in place of the fuzzer's.)
-  rt::options.warning_mask = 0x844;
-  rt::options.sign_zero = 1;
+  rt::options.warning_mask = run_time_options[0];
+  rt::options.sign_zero = run_time_options[4];
   return 0;
 }
 

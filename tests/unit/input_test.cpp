@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/io.hpp"
+#include "platform_run_time_options.hpp"
 #include "runtime/options.hpp"
 #include "tests/support/console_redirect.hpp"
 #include "tests/support/syscall_log.hpp"
@@ -30,8 +31,8 @@ class InputTest : public testing::Test {
  protected:
   void SetUp() override {
     saved_ = rt::options;
-    rt::options.warning_mask = 0x844;
-    rt::options.sign_zero = 1;
+    rt::options.warning_mask = run_time_options[0];
+    rt::options.sign_zero = run_time_options[4];
   }
   void TearDown() override { rt::options = saved_; }
 
