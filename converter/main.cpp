@@ -10,7 +10,8 @@
 // pedantic checking, stack trace, sign of zero, bounds checking,
 // floating-point exception summary.  The builds differ in the two masks
 // only.  The words lie in converter/posix/ and converter/windows/, one of
-// which CMake puts on the include path; the tests and fuzzers apply them too.
+// which CMake puts on the include path; the tests and the fuzzers apply the
+// same words.
 #include "platform_run_time_options.hpp"
 
 // The command line is kept for the whole run and never read: the program
@@ -27,6 +28,6 @@ int main(int argc, char* argv[]) {
   argument_vector = argv;
   rt::set_options(7, run_time_options);
   velmok();
-  rt::finish_output();
+  console::finish_output();
   return 0;
 }

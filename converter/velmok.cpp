@@ -17,35 +17,35 @@
 // linkage, so a stack trace shows their plain names.
 
 static void write_text(std::int32_t line, std::string_view text) {
-  rt::StatementBlock io{.file = source_file, .line = line, .unit = 6};
-  rt::st_write(io);
-  rt::transfer_character_write(io, text.data(), text.size());
-  rt::st_write_done(io);
+  console::StatementBlock io{.file = source_file, .line = line, .unit = 6};
+  console::st_write(io);
+  console::transfer_character_write(io, text.data(), text.size());
+  console::st_write_done(io);
 }
 
 static void write_empty(std::int32_t line) {
-  rt::StatementBlock io{.file = source_file, .line = line, .unit = 6};
-  rt::st_write(io);
-  rt::st_write_done(io);
+  console::StatementBlock io{.file = source_file, .line = line, .unit = 6};
+  console::st_write(io);
+  console::st_write_done(io);
 }
 
 // A prompt: the typed value follows on the same line.
 static void write_prompt(std::int32_t line, std::string_view text) {
   constexpr std::string_view format = "(a, $)";
-  rt::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
+  console::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
                         .format_length = format.size()};
-  rt::st_write(io);
-  rt::transfer_character_write(io, text.data(), text.size());
-  rt::st_write_done(io);
+  console::st_write(io);
+  console::transfer_character_write(io, text.data(), text.size());
+  console::st_write_done(io);
 }
 
 static void write_result(std::int32_t line, std::string_view format, std::string_view text, float value) {
-  rt::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
+  console::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
                         .format_length = format.size()};
-  rt::st_write(io);
-  rt::transfer_character_write(io, text.data(), text.size());
-  rt::transfer_real_write(io, &value);
-  rt::st_write_done(io);
+  console::st_write(io);
+  console::transfer_character_write(io, text.data(), text.size());
+  console::transfer_real_write(io, &value);
+  console::st_write_done(io);
 }
 
 static void clear() { clear_screen(clear_command.data(), clear_command.size()); }
@@ -123,10 +123,10 @@ extern "C" void velmok() {
     write_empty(107);
 
     write_prompt(108, " Рассчитать повторно? (Y/N) ");
-    rt::StatementBlock read{.file = source_file, .line = 108, .unit = 5};
-    rt::st_read(read);
-    rt::transfer_character(read, answer, sizeof answer);
-    rt::st_read_done(read);
+    console::StatementBlock read{.file = source_file, .line = 108, .unit = 5};
+    console::st_read(read);
+    console::transfer_character(read, answer, sizeof answer);
+    console::st_read_done(read);
 
     std::string_view given(answer, sizeof answer);
     s = same_text(given, "Y") || same_text(given, "y") || same_text(given, "Н") || same_text(given, "н") ? 1 : 0;

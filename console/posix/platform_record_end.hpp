@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-namespace rt {
+namespace console {
 
 inline constexpr std::string_view record_end = "\n";
 
-}  // namespace rt
+}  // namespace console

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-namespace rt {
+namespace console {
 
 inline constexpr std::string_view record_end = "\r\n";
 
-}  // namespace rt
+}  // namespace console

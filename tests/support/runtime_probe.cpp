@@ -62,10 +62,10 @@ static void exhaust_memory() {
 
 extern "C" void probe_read() {
   float value = 0;
-  rt::StatementBlock io{.file = "probe", .line = 7, .unit = 5};
-  rt::st_read(io);
-  rt::transfer_real(io, &value);
-  rt::st_read_done(io);
+  console::StatementBlock io{.file = "probe", .line = 7, .unit = 5};
+  console::st_read(io);
+  console::transfer_real(io, &value);
+  console::st_read_done(io);
 }
 
 int main(int argc, char* argv[]) {
