@@ -1,14 +1,13 @@
 #include "converter/velmok.hpp"
 
-#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "console/io.hpp"
 #include "converter/conversion.hpp"
+#include "converter/forms.hpp"
 #include "converter/screen.hpp"
 #include "converter/source.hpp"
 #include "converter/sub.hpp"
@@ -58,9 +57,6 @@ static bool same_text(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The binary32 number nearest to 1e-5: a smaller part is refused.
-static constexpr float threshold = std::bit_cast<float>(0x3727C5ACu);
-
 // The repeat flag and the menu flag keep their values for the whole run.
 static std::int32_t s = 1;
 static std::int32_t l = 1;
@@ -95,24 +91,22 @@ extern "C" void velmok() {
     write_text(69, "Реактивная часть емкостного характера вводится со знаком минус");
     write_empty(70);
 
+    // The parts of the known form (choice 1: series, 2: parallel), read
+    // until both pass the entry test.
+    const FormPrompts& form = choice == 1 ? series_prompts : parallel_prompts;
+    float& active = choice == 1 ? r : rp;
+    float& reactive = choice == 1 ? x : xp;
+    while (active < threshold || std::fabs(reactive) < threshold) {
+      write_prompt(form.active_line, form.active);
+      active = sub::chislo();
+      write_prompt(form.reactive_line, form.reactive);
+      reactive = sub::chislo();
+      write_empty(form.end_line);
+    }
     if (choice == 1) {
-      while (r < threshold || std::fabs(x) < threshold) {
-        write_prompt(76, " Активная часть последовательного соединения\t= ");
-        r = sub::chislo();
-        write_prompt(77, " Реактивная часть последовательного соединения\t= ");
-        x = sub::chislo();
-        write_empty(78);
-      }
       series_to_parallel(r, x, &rp, &xp);
       z = {rp, xp};
-    } else if (choice == 2) {
-      while (rp < threshold || std::fabs(xp) < threshold) {
-        write_prompt(89, " Активная часть параллельного соединения\t= ");
-        rp = sub::chislo();
-        write_prompt(90, " Реактивная часть параллельного соединения\t= ");
-        xp = sub::chislo();
-        write_empty(91);
-      }
+    } else {
       parallel_to_series(&rp, &xp, &r, &x);
       z = {r, x};
     }

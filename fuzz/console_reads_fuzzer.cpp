@@ -27,6 +27,7 @@
 
 #include "console/io.hpp"
 #include "console/unit.hpp"
+#include "converter/forms.hpp"
 #include "fuzz/harness.hpp"
 #include "fuzz/real_item_oracle.hpp"
 #include "platform_run_time_options.hpp"
@@ -37,7 +38,6 @@ namespace {
 
 constexpr const char* after_end_message =
     "Sequential READ or WRITE not allowed after EOF marker, possibly use REWIND or BACKSPACE";
-constexpr float threshold = std::bit_cast<float>(0x3727C5ACu);
 
 int keyboard_file = -1;
 

@@ -93,9 +93,9 @@ TEST_P(ErrorTermination, LocusMessageAndTraceOfTheProgramsRoutines) {
 
 const Termination error_termination_cases[] = {
     Termination{"end_at_line_13", "1\n", "At line 13 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
-                "chislo", "r = sub::chislo();"},
+                "chislo", "active = sub::chislo();"},
     Termination{"refused_value_at_line_16", "1\nabc\n", "At line 16 of file velmok\n",
-                "Bad real number in item 1 of list input", "chislo", "r = sub::chislo();"},
+                "Bad real number in item 1 of list input", "chislo", "active = sub::chislo();"},
     Termination{"end_at_line_108", "2\n100\n50\n", "At line 108 of file velmok (unit = 5, file = 'stdin')\n",
                 "End of file", "velmok", "console::transfer_character(read, answer, sizeof answer);"},
     Termination{"end_at_the_menu", "", "At line 25 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
