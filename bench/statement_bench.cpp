@@ -42,7 +42,8 @@ void read_statement(benchmark::State& state) {
   float value = 0;
   for (auto _ : state) {
     const std::string& buffer = buffers.next();
-    console::StatementBlock io{.file = "velmok", .line = 16, .internal = buffer.data(), .internal_length = buffer.size()};
+    console::StatementBlock io{.file = "velmok", .line = 16, .internal = buffer.data(),
+                               .internal_length = buffer.size()};
     console::st_read(io);
     console::transfer_real(io, &value);
     console::st_read_done(io);
@@ -103,7 +104,7 @@ void record_statement(benchmark::State& state) {
   for (auto _ : state) {
     float value = values.next();
     console::StatementBlock io{.file = "velmok", .line = 104, .unit = 6, .format = format.data(),
-                          .format_length = format.size()};
+                               .format_length = format.size()};
     console::st_write(io);
     console::transfer_character_write(io, active_part.data(), active_part.size());
     console::transfer_real_write(io, &value);

@@ -56,7 +56,8 @@ void fail_end_of_file(StatementBlock& io) {
 
 void terminate_statement(const StatementBlock& io) {
   const Unit* unit = io.unit > 0 ? find_unit(io.unit) : nullptr;
-  rt::terminate_with_error(rt::ErrorLocus{io.file, io.line, io.unit, unit != nullptr ? unit->name : nullptr}, io.message);
+  rt::ErrorLocus locus{io.file, io.line, io.unit, unit != nullptr ? unit->name : nullptr};
+  rt::terminate_with_error(locus, io.message);
 }
 
 }  // namespace console

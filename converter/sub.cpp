@@ -1,6 +1,5 @@
 #include "converter/sub.hpp"
 
-#include <cstring>
 #include <string_view>
 
 #include "console/failure.hpp"
@@ -19,9 +18,10 @@ extern "C" std::int32_t chislointeger() {
     console::st_read(read);
     console::transfer_integer(read, &result);
     console::st_read_done(read);
-    if (ierror == 0) return result;
-    // At the end of the input a retry would meet the same end for ever.
-    if (ierror == console::iostat::end_of_file || ierror == console::iostat::read_after_end) console::terminate_statement(read);
+    // A bad value draws the message and a new read; the end of the input ends the program.
+    MenuRead next = after_menu_read(ierror);
+    if (next == MenuRead::take) return result;
+    if (next == MenuRead::end_program) console::terminate_statement(read);
 
     constexpr std::string_view retry = " Введен неверный символ, введите повторно...";
     console::StatementBlock write{.file = source_file, .line = 27, .unit = 6};
@@ -38,13 +38,13 @@ extern "C" float chislo() {
 
   constexpr std::string_view text_field = "(A)";
   console::StatementBlock line{.file = source_file, .line = 13, .unit = 5,
-                          .format = text_field.data(), .format_length = text_field.size()};
+                               .format = text_field.data(), .format_length = text_field.size()};
   console::st_read(line);
   console::transfer_character(line, buffer, sizeof buffer);
   console::st_read_done(line);
 
-  // A typed decimal comma stands for the point; a second comma ends the value.
-  if (auto* comma = static_cast<char*>(std::memchr(buffer, ',', sizeof buffer))) *comma = '.';
+  // A typed decimal comma stands for the point.
+  first_comma_to_point(buffer, sizeof buffer);
 
   console::StatementBlock value{.file = source_file, .line = 16, .internal = buffer, .internal_length = sizeof buffer};
   console::st_read(value);

@@ -32,7 +32,7 @@ static void write_empty(std::int32_t line) {
 static void write_prompt(std::int32_t line, std::string_view text) {
   constexpr std::string_view format = "(a, $)";
   console::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
-                        .format_length = format.size()};
+                             .format_length = format.size()};
   console::st_write(io);
   console::transfer_character_write(io, text.data(), text.size());
   console::st_write_done(io);
@@ -40,7 +40,7 @@ static void write_prompt(std::int32_t line, std::string_view text) {
 
 static void write_result(std::int32_t line, std::string_view format, std::string_view text, float value) {
   console::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
-                        .format_length = format.size()};
+                             .format_length = format.size()};
   console::st_write(io);
   console::transfer_character_write(io, text.data(), text.size());
   console::transfer_real_write(io, &value);

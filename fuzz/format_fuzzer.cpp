@@ -48,7 +48,7 @@ bool small_widths(const console::ParsedFormat& format) {
 void write_record(const char* text, std::size_t length) {
   std::int32_t status = 0;
   console::StatementBlock io{.file = "fuzz", .line = 1, .unit = 6, .format = text, .format_length = length,
-                        .iostat = &status};
+                             .iostat = &status};
   console::st_write(io);
   const float values[] = {8.333333f, -0.0004f, 1e12f};
   for (float value : values) {

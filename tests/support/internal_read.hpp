@@ -22,7 +22,7 @@ inline RealRead read_real_from_record(std::string_view record, std::uint32_t una
   RealRead result;
   float value = std::bit_cast<float>(unassigned);
   console::StatementBlock io{.file = "test", .line = 16, .internal = record.data(), .internal_length = record.size(),
-                        .iostat = &result.status};
+                             .iostat = &result.status};
   console::st_read(io);
   console::transfer_real(io, &value);
   console::st_read_done(io);

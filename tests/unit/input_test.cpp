@@ -180,7 +180,7 @@ TEST_P(RealItem, ValueBitsStatusAndMessage) {
   float value = untouched;
   std::int32_t status = 0;
   console::StatementBlock io{.file = "test", .line = 16, .internal = buffer, .internal_length = sizeof buffer,
-                        .iostat = &status};
+                             .iostat = &status};
   console::st_read(io);
   EXPECT_LE(io.unit, -10);
   console::transfer_real(io, &value);
