@@ -38,8 +38,8 @@ struct Unit {
   RecordBuffer record;
   int read_errno;  // the error of the last failed read, 0 after a plain end of input
   FormatCache formats;
-  rt::Lock lock;   // held by a statement from its begin call to its end call
-  Unit* next;  // the unit table, in ascending order of unit number
+  rt::Lock lock;  // held by a statement from its begin call to its end call
+  Unit* next;     // the unit table, in ascending order of unit number
 };
 
 namespace detail {
