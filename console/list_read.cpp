@@ -79,14 +79,17 @@ class LeadingNumber {
 // `leading` and handed to `on_digit`, the item's own use of it.  Returns the
 // character after them: a star makes them a repeat count, anything else
 // goes on with the item's value.  The one loop over leading digits that the
-// integer, the real and the text item share.
+// integer, the real and the text item share.  The first digit is taken
+// before the loop, where the compiler sees the item's state still empty: a
+// typed value has few digits, and the first costs the least that way.
 template <typename OnDigit>
 [[gnu::always_inline]] inline int leading_digits(Transfer& t, int c, LeadingNumber& leading, OnDigit on_digit) {
-  do {
+  leading.add(c);
+  on_digit(c);
+  for (c = fetch(t); is_digit(c); c = fetch(t)) {
     leading.add(c);
     on_digit(c);
-    c = fetch(t);
-  } while (is_digit(c));
+  }
   return c;
 }
 
