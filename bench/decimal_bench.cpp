@@ -22,15 +22,15 @@ void decimal_text(benchmark::State& state) {
   float value = 0;
   for (auto _ : state) {
     const std::string& text = texts.next();
-    benchmark::DoNotOptimize(rt::decimal_to_binary32(text.data(), text.size(), value));
+    benchmark::DoNotOptimize(console::decimal_to_binary32(text.data(), text.size(), value));
     benchmark::DoNotOptimize(value);
   }
 }
 BENCHMARK(decimal_text)->Name(text_name);
 
 // The parts of a number text as the real item scan hands them over.
-rt::detail::RealText scanned(const std::string& text) {
-  rt::detail::RealText number;
+console::detail::RealText scanned(const std::string& text) {
+  console::detail::RealText number;
   bool exponent = false;
   for (char c : text) {
     if (c == '-' && !exponent) number.set_negative(true);

@@ -42,10 +42,11 @@ void read_statement(benchmark::State& state) {
   float value = 0;
   for (auto _ : state) {
     const std::string& buffer = buffers.next();
-    rt::StatementBlock io{.file = "velmok", .line = 16, .internal = buffer.data(), .internal_length = buffer.size()};
-    rt::st_read(io);
-    rt::transfer_real(io, &value);
-    rt::st_read_done(io);
+    console::StatementBlock io{.file = "velmok", .line = 16, .internal = buffer.data(),
+                               .internal_length = buffer.size()};
+    console::st_read(io);
+    console::transfer_real(io, &value);
+    console::st_read_done(io);
     benchmark::DoNotOptimize(value);
   }
 }
@@ -78,14 +79,14 @@ class DisplayOnNull {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     close(null);
-    rt::close_all_units();
-    rt::prepare_standard_units();
+    console::close_all_units();
+    console::prepare_standard_units();
   }
   ~DisplayOnNull() {
-    rt::close_all_units();
+    console::close_all_units();
     dup2(saved_, 1);
     close(saved_);
-    rt::prepare_standard_units();
+    console::prepare_standard_units();
   }
   DisplayOnNull(const DisplayOnNull&) = delete;
   DisplayOnNull& operator=(const DisplayOnNull&) = delete;
@@ -102,12 +103,12 @@ void record_statement(benchmark::State& state) {
   constexpr std::string_view format = "(a, f15.3)";
   for (auto _ : state) {
     float value = values.next();
-    rt::StatementBlock io{.file = "velmok", .line = 104, .unit = 6, .format = format.data(),
-                          .format_length = format.size()};
-    rt::st_write(io);
-    rt::transfer_character_write(io, active_part.data(), active_part.size());
-    rt::transfer_real_write(io, &value);
-    rt::st_write_done(io);
+    console::StatementBlock io{.file = "velmok", .line = 104, .unit = 6, .format = format.data(),
+                               .format_length = format.size()};
+    console::st_write(io);
+    console::transfer_character_write(io, active_part.data(), active_part.size());
+    console::transfer_real_write(io, &value);
+    console::st_write_done(io);
   }
 }
 BENCHMARK(record_statement)->Name(record_statement_name);

@@ -5,7 +5,7 @@
 #include <limits>
 #include <system_error>
 
-namespace rt {
+namespace console {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool decimal_to_binary32(const char* text, std::size_t length, float& value) {
   return true;
 }
 
-}  // namespace rt
+}  // namespace console

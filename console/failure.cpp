@@ -7,7 +7,7 @@
 #include "runtime/errors.hpp"
 #include "runtime/platform.hpp"
 
-namespace rt {
+namespace console {
 
 namespace {
 
@@ -26,7 +26,7 @@ void fail_statement(StatementBlock& io, std::int32_t code, const char* message) 
   if (io.iostat != nullptr) *io.iostat = code == iostat::os_error ? errnum : code;
   if (message == nullptr) {
     if (code == iostat::os_error) {
-      platform::error_text(errnum, made_message, sizeof made_message);
+      rt::platform::error_text(errnum, made_message, sizeof made_message);
       message = made_message;
     } else if (code == iostat::end_of_file) {
       message = "End of file";
@@ -39,7 +39,7 @@ void fail_statement(StatementBlock& io, std::int32_t code, const char* message) 
                : code == iostat::end_of_file ? Outcome::end_of_file
                                              : Outcome::error;
   if (io.iostat != nullptr) return;
-  error_termination(io);
+  terminate_statement(io);
 }
 
 void fail_item(StatementBlock& io, std::int32_t code, const char* format) {
@@ -49,9 +49,15 @@ void fail_item(StatementBlock& io, std::int32_t code, const char* format) {
   fail_statement(io, code, made_message);
 }
 
-void error_termination(const StatementBlock& io) {
-  const Unit* unit = io.unit > 0 ? find_unit(io.unit) : nullptr;
-  error_termination(ErrorLocus{io.file, io.line, io.unit, unit != nullptr ? unit->name : nullptr}, io.message);
+void fail_end_of_file(StatementBlock& io) {
+  if (io.transfer.unit != nullptr) io.transfer.unit->end_state = EndState::past_end;
+  fail_statement(io, iostat::end_of_file, nullptr);
 }
 
-}  // namespace rt
+void terminate_statement(const StatementBlock& io) {
+  const Unit* unit = io.unit > 0 ? find_unit(io.unit) : nullptr;
+  rt::ErrorLocus locus{io.file, io.line, io.unit, unit != nullptr ? unit->name : nullptr};
+  rt::terminate_with_error(locus, io.message);
+}
+
+}  // namespace console

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "console/io.hpp"
+#include "console/statement_block.hpp"
 
-namespace rt {
+namespace console {
 
 // Records the failure of a statement.  With a status variable the code is
 // stored there and the call returns; without one the process ends through
@@ -19,8 +19,13 @@ void fail_statement(StatementBlock& io, std::int32_t code, const char* message);
 // statements, and stays there until the next statement fails.
 void fail_item(StatementBlock& io, std::int32_t code, const char* format);
 
-// The error termination for a statement that has failed: its locus, its
-// message and the stack trace on standard error, then exit status 2.
-[[noreturn]] void error_termination(const StatementBlock& io);
+// Fails a statement whose input ended where it needed a byte.  The keyboard
+// unit is then past its end for the rest of the run.
+void fail_end_of_file(StatementBlock& io);
 
-}  // namespace rt
+// Ends the process for a statement that has failed: the run time's error
+// termination with the statement's locus, its unit's name and its message,
+// then the stack trace on standard error and exit status 2.
+[[noreturn]] void terminate_statement(const StatementBlock& io);
+
+}  // namespace console

@@ -12,19 +12,19 @@
 #include "runtime/bytes.hpp"
 #include "runtime/alloc.hpp"
 
-namespace rt {
+namespace console {
 
 namespace {
 
 // Right-aligns `text` in the field, or fills it with asterisks when it does not fit.
 [[gnu::hot]] void place_in_field(char* field, std::int32_t width, const char* text, std::size_t length) {
   if (length > static_cast<std::size_t>(width)) {
-    fill_bytes(field, '*', static_cast<std::size_t>(width));
+    rt::fill_bytes(field, '*', static_cast<std::size_t>(width));
     return;
   }
   std::size_t blanks = static_cast<std::size_t>(width) - length;
-  fill_bytes(field, ' ', blanks);
-  copy_bytes(field + blanks, text, length);
+  rt::fill_bytes(field, ' ', blanks);
+  rt::copy_bytes(field + blanks, text, length);
 }
 
 // The magnitude times 10^decimals, rounded to an integer to nearest, ties to
@@ -124,13 +124,13 @@ namespace {
   constexpr std::size_t on_stack = 384;
   std::size_t size = static_cast<std::size_t>(decimals) + static_cast<std::size_t>(width) + 3;
   char local[on_stack];
-  char* text = size <= on_stack ? local : static_cast<char*>(xmalloc(size));
+  char* text = size <= on_stack ? local : static_cast<char*>(rt::xmalloc(size));
 
   // The digits end the text; the sign and the 0 go in front of them.
   char* end = text + size;
   char* digits = fixed_digits(end, size - 2, std::fabs(value), decimals);
   if (digits == nullptr) {
-    fill_bytes(field, '*', static_cast<std::size_t>(width));
+    rt::fill_bytes(field, '*', static_cast<std::size_t>(width));
   } else {
     bool all_zero = true;
     for (const char* p = digits; p != end && all_zero; ++p) all_zero = *p == '0' || *p == '.';
@@ -147,4 +147,4 @@ namespace {
   if (text != local) std::free(text);
 }
 
-}  // namespace rt
+}  // namespace console

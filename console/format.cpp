@@ -6,7 +6,7 @@
 
 #include "runtime/alloc.hpp"
 
-namespace rt {
+namespace console {
 
 namespace {
 
@@ -151,7 +151,7 @@ FormatParse parse_format(const char* text, std::size_t length) {
   std::size_t header_slots = (sizeof(ParsedFormat) + slot - 1) / slot;
   std::size_t item_slots = length / 2 + 1;
   std::size_t text_slots = length / slot + 1;
-  auto* block = static_cast<EditItem*>(xmallocarray(header_slots + item_slots + text_slots, slot));
+  auto* block = static_cast<EditItem*>(rt::xmallocarray(header_slots + item_slots + text_slots, slot));
   auto* format = static_cast<ParsedFormat*>(static_cast<void*>(block));
   format->items = block + header_slots;
   format->source = static_cast<char*>(static_cast<void*>(format->items + item_slots));
@@ -218,4 +218,4 @@ void clear_format_cache(FormatCache& cache) {
   }
 }
 
-}  // namespace rt
+}  // namespace console

@@ -2,10 +2,10 @@
 // an internal record, which ends in one line end and then the end of input.
 #pragma once
 
-#include "console/io.hpp"
+#include "console/statement_block.hpp"
 #include "console/unit.hpp"
 
-namespace rt::detail {
+namespace console::detail {
 
 inline int next_input_byte(Transfer& t) {
   if (t.unit != nullptr) return read_byte(*t.unit);
@@ -21,8 +21,4 @@ inline void unread_input_byte(Transfer& t) {
   else --t.record_position;
 }
 
-// The input ended where the statement needed a byte.  The keyboard unit is
-// then past its end for the rest of the run.
-void fail_end_of_file(StatementBlock& io);
-
-}  // namespace rt::detail
+}  // namespace console::detail

@@ -9,7 +9,7 @@
 #include "runtime/alloc.hpp"
 #include "runtime/bytes.hpp"
 
-namespace rt::detail {
+namespace console::detail {
 
 namespace {
 
@@ -74,6 +74,24 @@ class LeadingNumber {
   static constexpr std::uint64_t saturated = std::uint64_t{1} << 32;
   std::uint64_t value_ = 0;
 };
+
+// The digits that open an item, the first of them `c`: each is added to
+// `leading` and handed to `on_digit`, the item's own use of it.  Returns the
+// character after them: a star makes them a repeat count, anything else
+// goes on with the item's value.  The one loop over leading digits that the
+// integer, the real and the text item share.  The first digit is taken
+// before the loop, where the compiler sees the item's state still empty: a
+// typed value has few digits, and the first costs the least that way.
+template <typename OnDigit>
+[[gnu::always_inline]] inline int leading_digits(Transfer& t, int c, LeadingNumber& leading, OnDigit on_digit) {
+  leading.add(c);
+  on_digit(c);
+  for (c = fetch(t); is_digit(c); c = fetch(t)) {
+    leading.add(c);
+    on_digit(c);
+  }
+  return c;
+}
 
 // The value text of a text item: its first bytes, as many as the target
 // holds, and the count of all its bytes.
@@ -219,25 +237,15 @@ Scan integer_after_sign(StatementBlock& io, bool negative, std::int32_t& value) 
   if (is_sign(c)) return integer_after_sign(io, c == '-', value);
   if (!is_digit(c)) return refuse(io, c, bad_integer);
   LeadingNumber leading;
-  leading.add(c);
-  // Leading digits: a star after them makes them a repeat count.
-  for (;;) {
-    c = fetch(t);
-    if (is_digit(c)) {
-      leading.add(c);
-    } else if (is_separator(c) || c == eoi) {
-      return convert_integer(io, c, false, leading, value);
-    } else if (c == '*') {
-      if (Scan outcome = after_repeat_count(io, leading, c); outcome != Scan::value) return outcome;
-      if (is_sign(c)) return integer_after_sign(io, c == '-', value);
-      if (!is_digit(c)) return refuse(io, c, bad_integer);
-      LeadingNumber magnitude;
-      magnitude.add(c);
-      return integer_digits(io, false, magnitude, value);
-    } else {
-      return refuse(io, c, bad_integer);
-    }
-  }
+  c = leading_digits(t, c, leading, [](int) {});
+  if (is_separator(c) || c == eoi) return convert_integer(io, c, false, leading, value);
+  if (c != '*') return refuse(io, c, bad_integer);
+  if (Scan outcome = after_repeat_count(io, leading, c); outcome != Scan::value) return outcome;
+  if (is_sign(c)) return integer_after_sign(io, c == '-', value);
+  if (!is_digit(c)) return refuse(io, c, bad_integer);
+  LeadingNumber magnitude;
+  magnitude.add(c);
+  return integer_digits(io, false, magnitude, value);
 }
 
 // ---- Real items --------------------------------------------------------------
@@ -383,32 +391,19 @@ Scan after_real_sign(StatementBlock& io, bool negative, int c, float& value) {
   if (is_letter(c, 'I')) return infinity(io, false, value);
   if (is_letter(c, 'N')) return not_a_number(io, false, value);
   if (!is_digit(c)) return refuse(io, c, bad_real);
-  text.add_digit(c);
-  // Leading digits: a star after them makes them a repeat count.
   LeadingNumber leading;
-  leading.add(c);
-  for (;;) {
-    c = fetch(t);
-    if (is_digit(c)) {
-      text.add_digit(c);
-      leading.add(c);
-    } else if (c == '.') {
-      text.add_point();
-      return mantissa(io, text, value);
-    } else if (is_exponent_letter(c)) {
-      return exponent(io, text, value);
-    } else if (is_sign(c)) {
-      return signed_exponent(io, c, text, value);
-    } else if (c == '*') {
-      if (Scan outcome = after_repeat_count(io, leading, c); outcome != Scan::value) return outcome;
-      if (is_sign(c)) return after_real_sign(io, c == '-', fetch(t), value);
-      return after_real_sign(io, false, c, value);
-    } else if (is_separator(c) || c == eoi) {
-      return convert_real(io, c, text, value);
-    } else {
-      return refuse(io, c, bad_real);
-    }
+  c = leading_digits(t, c, leading, [&text](int digit) { text.add_digit(digit); });
+  if (c == '.') {
+    text.add_point();
+    return mantissa(io, text, value);
   }
+  if (is_exponent_letter(c)) return exponent(io, text, value);
+  if (is_sign(c)) return signed_exponent(io, c, text, value);
+  if (is_separator(c) || c == eoi) return convert_real(io, c, text, value);
+  if (c != '*') return refuse(io, c, bad_real);
+  if (Scan outcome = after_repeat_count(io, leading, c); outcome != Scan::value) return outcome;
+  if (is_sign(c)) return after_real_sign(io, c == '-', fetch(t), value);
+  return after_real_sign(io, false, c, value);
 }
 
 // ---- Text items --------------------------------------------------------------
@@ -465,30 +460,23 @@ Scan quoted_text(StatementBlock& io, int quote, TextValue& text) {
   // Only a slash first on a line after empty lines lets the input end here.
   if (c == eoi) return end_of_file(io);
   if (is_quote(c)) return quoted_text(io, c, text);
-  text.add(c);
-  if (!is_digit(c)) return unquoted_text(io, text);
-  // Leading digits: a star after them makes them a repeat count.
-  LeadingNumber leading;
-  leading.add(c);
-  for (;;) {
-    c = fetch(t);
-    if (is_digit(c)) {
-      text.add(c);
-      leading.add(c);
-    } else if (c == '*') {
-      if (Scan outcome = after_repeat_count(io, leading, c); outcome != Scan::value) return outcome;
-      text.length = 0;
-      if (is_quote(c)) return quoted_text(io, c, text);
-      text.add(c);
-      return unquoted_text(io, text);
-    } else if (is_separator(c) || c == eoi) {
-      push_back(t, c);
-      return end_text(io);
-    } else {
-      text.add(c);
-      return unquoted_text(io, text);
-    }
+  if (!is_digit(c)) {
+    text.add(c);
+    return unquoted_text(io, text);
   }
+  LeadingNumber leading;
+  c = leading_digits(t, c, leading, [&text](int digit) { text.add(digit); });
+  if (is_separator(c) || c == eoi) {
+    push_back(t, c);
+    return end_text(io);
+  }
+  if (c == '*') {
+    if (Scan outcome = after_repeat_count(io, leading, c); outcome != Scan::value) return outcome;
+    text.length = 0;
+    if (is_quote(c)) return quoted_text(io, c, text);
+  }
+  text.add(c);
+  return unquoted_text(io, text);
 }
 
 }  // namespace
@@ -509,11 +497,11 @@ Scan quoted_text(StatementBlock& io, int quote, TextValue& text) {
   // The target is written only when the statement succeeds: until then its
   // bytes wait here, on the stack for every target the program has.
   char local[64];
-  TextValue text{length <= sizeof local ? local : static_cast<char*>(xmalloc(length)), length};
+  TextValue text{length <= sizeof local ? local : static_cast<char*>(rt::xmalloc(length)), length};
   if (find_item(io) == Scan::value && scan_text(io, text) == Scan::value) {
     std::size_t count = std::min(text.length, length);
-    copy_bytes(target, text.kept, count);
-    fill_bytes(target + count, ' ', length - count);
+    rt::copy_bytes(target, text.kept, count);
+    rt::fill_bytes(target + count, ' ', length - count);
   }
   if (text.kept != local) std::free(text.kept);
 }
@@ -530,4 +518,4 @@ Scan quoted_text(StatementBlock& io, int quote, TextValue& text) {
   while (c != '\n' && c != eoi) c = fetch(t);
 }
 
-}  // namespace rt::detail
+}  // namespace console::detail

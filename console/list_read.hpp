@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace rt {
+namespace console {
 
 struct StatementBlock;
 
@@ -22,4 +22,4 @@ void list_read_text(StatementBlock& io, char* target, std::size_t length);
 void end_list_read(StatementBlock& io);
 
 }  // namespace detail
-}  // namespace rt
+}  // namespace console

@@ -1,5 +1,5 @@
-// Input statements: from the keyboard unit, free-form or through a format,
-// and free-form from an internal record made of a text variable.
+#include "console/read_statement.hpp"
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -7,7 +7,6 @@
 
 #include "console/failure.hpp"
 #include "console/input_source.hpp"
-#include "console/io.hpp"
 #include "console/list_read.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
@@ -15,16 +14,10 @@
 #include "runtime/bytes.hpp"
 #include "runtime/options.hpp"
 
-namespace rt {
-
-void detail::fail_end_of_file(StatementBlock& io) {
-  if (io.transfer.unit != nullptr) io.transfer.unit->end_state = EndState::past_end;
-  fail_statement(io, iostat::end_of_file, nullptr);
-}
+namespace console {
 
 namespace {
 
-using detail::fail_end_of_file;
 using detail::next_input_byte;
 using detail::Transfer;
 using detail::unread_input_byte;
@@ -55,7 +48,7 @@ using detail::unread_input_byte;
       field[taken++] = static_cast<char>(c);
     }
   }
-  fill_bytes(field + taken, ' ', width - taken);
+  rt::fill_bytes(field + taken, ' ', width - taken);
   return true;
 }
 
@@ -104,11 +97,11 @@ using detail::unread_input_byte;
 [[gnu::hot]] void formatted_text(StatementBlock& io, const EditItem& item, char* target, std::size_t length) {
   std::size_t width = item.width < 0 ? length : static_cast<std::size_t>(item.width);
   if (width <= length) {
-    if (read_field(io, target, width)) fill_bytes(target + width, ' ', length - width);
+    if (read_field(io, target, width)) rt::fill_bytes(target + width, ' ', length - width);
     return;
   }
   char local[256];
-  char* field = width <= sizeof local ? local : static_cast<char*>(xmalloc(width));
+  char* field = width <= sizeof local ? local : static_cast<char*>(rt::xmalloc(width));
   if (read_field(io, field, width)) std::memcpy(target, field + (width - length), length);
   if (field != local) std::free(field);
 }
@@ -151,7 +144,7 @@ using detail::unread_input_byte;
     t.record_position = 0;
   } else {
     if (detail::take_statement_unit(io, Direction::read) == nullptr) return;
-    if (t.unit->end_state == EndState::past_end && options.warning_mask != 0)
+    if (t.unit->end_state == EndState::past_end && rt::options.warning_mask != 0)
       return fail_statement(io, iostat::read_after_end,
                             "Sequential READ or WRITE not allowed after EOF marker, possibly use REWIND or BACKSPACE");
   }
@@ -199,4 +192,4 @@ using detail::unread_input_byte;
   if (t.unit != nullptr) t.unit->lock.unlock();
 }
 
-}  // namespace rt
+}  // namespace console

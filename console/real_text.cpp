@@ -7,7 +7,7 @@
 
 #include "console/decimal.hpp"
 
-namespace rt::detail {
+namespace console::detail {
 
 namespace {
 
@@ -63,4 +63,4 @@ void RealText::add_exponent_digit(int digit) {
   return decimal_to_binary32(text, length, value);
 }
 
-}  // namespace rt::detail
+}  // namespace console::detail

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace rt::detail {
+namespace console::detail {
 
 // What decides the binary32 value of a number text: its sign, its first
 // significant digits, whether a non-zero digit was dropped after them, and
@@ -62,4 +62,4 @@ class RealText {
   bool exponent_negative_ = false;
 };
 
-}  // namespace rt::detail
+}  // namespace console::detail

@@ -5,7 +5,7 @@
 // process dies by a signal.
 #include "console/unit.hpp"
 
-namespace rt {
+namespace console {
 
 namespace {
 
@@ -22,4 +22,4 @@ namespace {
 
 }  // namespace
 
-}  // namespace rt
+}  // namespace console

@@ -2,7 +2,7 @@
 
 #include "console/failure.hpp"
 
-namespace rt::detail {
+namespace console::detail {
 
 Unit* refuse_statement_unit(StatementBlock& io, Unit* unit, Direction direction) {
   if (unit != nullptr) unit->lock.unlock();
@@ -10,4 +10,4 @@ Unit* refuse_statement_unit(StatementBlock& io, Unit* unit, Direction direction)
   return nullptr;
 }
 
-}  // namespace rt::detail
+}  // namespace console::detail

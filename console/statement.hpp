@@ -1,10 +1,10 @@
 // What the calls of a statement share: whether it has failed, and its unit.
 #pragma once
 
-#include "console/io.hpp"
+#include "console/statement_block.hpp"
 #include "console/unit.hpp"
 
-namespace rt::detail {
+namespace console::detail {
 
 // Whether the statement has failed: its remaining item transfers do nothing.
 inline bool failed(const StatementBlock& io) { return io.outcome != Outcome::none; }
@@ -21,4 +21,4 @@ inline Unit* take_statement_unit(StatementBlock& io, Direction direction) {
   return io.transfer.unit = unit;
 }
 
-}  // namespace rt::detail
+}  // namespace console::detail

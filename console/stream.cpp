@@ -3,25 +3,25 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/settings.hpp"
 #include "runtime/alloc.hpp"
 #include "runtime/platform.hpp"
-#include "runtime/settings.hpp"
 
-namespace rt {
+namespace console {
 
 void open_stream(Stream& stream, int fd) {
   stream = Stream{};
-  switch (platform::file_kind(fd)) {
-    case platform::FileKind::regular:
+  switch (rt::platform::file_kind(fd)) {
+    case rt::platform::FileKind::regular:
       stream.fd = fd;
       if (!settings::all_streams_unbuffered && !settings::standard_streams_unbuffered)
-        stream.buffer = static_cast<char*>(xmalloc(settings::stream_buffer_size));
+        stream.buffer = static_cast<char*>(rt::xmalloc(settings::stream_buffer_size));
       break;
-    case platform::FileKind::other:
-    case platform::FileKind::query_failed:
+    case rt::platform::FileKind::other:
+    case rt::platform::FileKind::query_failed:
       stream.fd = fd;
       break;
-    case platform::FileKind::not_open:
+    case rt::platform::FileKind::not_open:
       break;
   }
 }
@@ -45,14 +45,14 @@ void write_out_buffer(Stream& stream) {
 
 [[gnu::hot]] long stream_read(Stream& stream, char* bytes, std::size_t count) {
   if (stream.fd < 0) return 0;
-  return platform::read_fd(stream.fd, bytes, count);
+  return rt::platform::read_fd(stream.fd, bytes, count);
 }
 
 void stream_close(Stream& stream) {
   stream_flush(stream);
   std::free(stream.buffer);
-  if (stream.fd > 2) platform::close_fd(stream.fd);
+  if (stream.fd > 2) rt::platform::close_fd(stream.fd);
   stream = Stream{};
 }
 
-}  // namespace rt
+}  // namespace console

@@ -8,7 +8,7 @@
 
 #include "runtime/platform.hpp"
 
-namespace rt {
+namespace console {
 
 struct Stream {
   int fd = -1;             // -1: the descriptor was not open; reads end, writes are lost
@@ -29,7 +29,7 @@ void open_stream(Stream& stream, int fd);
 inline void stream_write(Stream& stream, const char* bytes, std::size_t count) {
   if (stream.fd < 0) return;
   while (count > 0) {
-    long written = platform::write_fd(stream.fd, bytes, count);
+    long written = rt::platform::write_fd(stream.fd, bytes, count);
     if (written <= 0) {
       // A call that wrote nothing without an error number lost the bytes
       // all the same.
@@ -64,4 +64,4 @@ long stream_read(Stream& stream, char* bytes, std::size_t count);
 // Writes out the buffer and closes descriptors above 2.
 void stream_close(Stream& stream);
 
-}  // namespace rt
+}  // namespace console

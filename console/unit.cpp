@@ -4,13 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "console/io.hpp"
+#include "console/settings.hpp"
 #include "runtime/alloc.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/platform.hpp"
-#include "runtime/settings.hpp"
 
-namespace rt {
+namespace console {
 
 namespace {
 
@@ -39,12 +38,12 @@ struct StandardUnit {
 };
 
 void prepare_unit(const StandardUnit& standard) {
-  platform::prepare_standard_descriptor(standard.fd);
-  auto* unit = static_cast<Unit*>(xcalloc(1, sizeof(Unit)));
+  rt::platform::prepare_standard_descriptor(standard.fd);
+  auto* unit = static_cast<Unit*>(rt::xcalloc(1, sizeof(Unit)));
   // The record buffer right behind the unit, the stream's buffer after
   // them: a statement touches the unit and its record, and finds them on
   // one page of memory more often than not.
-  unit->record.bytes = static_cast<char*>(xmalloc(standard.record_size));
+  unit->record.bytes = static_cast<char*>(rt::xmalloc(standard.record_size));
   unit->record.capacity = unit->record.step = standard.record_size;
   open_stream(unit->stream, standard.fd);
   unit->number = standard.number;
@@ -63,7 +62,7 @@ void close_unit(Unit* unit) {
 
 }  // namespace
 
-Lock detail::unit_table_lock;
+rt::Lock detail::unit_table_lock;
 Unit* detail::unit_index[detail::indexed_unit_numbers] = {};
 
 Unit* detail::search_unit_table(std::int32_t number) {
@@ -82,10 +81,10 @@ void prepare_standard_units() {
 }
 
 [[gnu::hot]] void flush_all_units() {
-  LockGuard table(detail::unit_table_lock);
+  rt::LockGuard table(detail::unit_table_lock);
   for (Unit* unit = unit_table; unit != nullptr; unit = unit->next) {
     if (unit->number < 0) continue;
-    LockGuard guard(unit->lock);
+    rt::LockGuard guard(unit->lock);
     stream_flush(unit->stream);
   }
 }
@@ -94,13 +93,13 @@ void finish_output() {
   flush_all_units();
   const Unit* display = find_unit(settings::stdout_unit);
   if (display != nullptr && display->stream.write_error != 0)
-    output_error_report(display->stream.write_error, "Cannot write to standard output");
+    rt::output_error_report(display->stream.write_error, "Cannot write to standard output");
 }
 
 // A statement that ends the process holds its unit: the shutdown takes only
 // the table's lock.
 void close_all_units() {
-  LockGuard table(detail::unit_table_lock);
+  rt::LockGuard table(detail::unit_table_lock);
   for (Unit*& indexed : detail::unit_index) indexed = nullptr;
   while (unit_table != nullptr) {
     Unit* unit = unit_table;
@@ -112,7 +111,7 @@ void close_all_units() {
 char* grow_record(RecordBuffer& record, std::size_t count) {
   std::size_t needed = record.fill + count;
   std::size_t capacity = (needed + record.step - 1) / record.step * record.step;
-  record.bytes = static_cast<char*>(xrealloc(record.bytes, capacity));
+  record.bytes = static_cast<char*>(rt::xrealloc(record.bytes, capacity));
   record.capacity = capacity;
   return record.bytes + record.fill;
 }
@@ -136,7 +135,7 @@ char* grow_record(RecordBuffer& record, std::size_t count) {
   while (i < internal_count && internal_in_use[i]) ++i;
   if (i == internal_count) {
     std::size_t count = internal_count == 0 ? 4 : internal_count * 2;
-    internal_in_use = static_cast<bool*>(xrealloc(internal_in_use, count * sizeof(bool)));
+    internal_in_use = static_cast<bool*>(rt::xrealloc(internal_in_use, count * sizeof(bool)));
     std::memset(internal_in_use + internal_count, 0, (count - internal_count) * sizeof(bool));
     internal_count = count;
   }
@@ -155,4 +154,4 @@ void release_internal_unit_numbers() {
   internal_count = 0;
 }
 
-}  // namespace rt
+}  // namespace console

@@ -10,7 +10,7 @@
 #include "console/stream.hpp"
 #include "runtime/lock.hpp"
 
-namespace rt {
+namespace console {
 
 enum class Direction : std::uint8_t { read, write };
 
@@ -38,13 +38,13 @@ struct Unit {
   RecordBuffer record;
   int read_errno;  // the error of the last failed read, 0 after a plain end of input
   FormatCache formats;
-  Lock lock;   // held by a statement from its begin call to its end call
-  Unit* next;  // the unit table, in ascending order of unit number
+  rt::Lock lock;  // held by a statement from its begin call to its end call
+  Unit* next;     // the unit table, in ascending order of unit number
 };
 
 namespace detail {
 // Guards the unit table and its index.
-extern Lock unit_table_lock;
+extern rt::Lock unit_table_lock;
 // The index of the table for the unit numbers 0 to 15, those of the
 // standard units among them: the open unit of each number, or null.  A
 // statement finds its unit there without a search or a call.
@@ -57,7 +57,7 @@ Unit* search_unit_table(std::int32_t number);
 
 // The unit with this number, or null.
 inline Unit* find_unit(std::int32_t number) {
-  LockGuard table(detail::unit_table_lock);
+  rt::LockGuard table(detail::unit_table_lock);
   if (static_cast<std::uint32_t>(number) < detail::indexed_unit_numbers) return detail::unit_index[number];
   return detail::search_unit_table(number);
 }
@@ -68,6 +68,16 @@ inline Unit* take_unit(std::int32_t number) {
   if (unit != nullptr) unit->lock.lock();
   return unit;
 }
+
+// Writes out what buffered streams hold for units 0 and above.
+void flush_all_units();
+
+// The end of a run that went well: writes out what buffered streams hold
+// and, when any write to standard output failed during the run, ends the
+// process with the report of the first failure (exit status 1), since the
+// dialogue's results did not all arrive.  Standard output that was not open
+// at all lost its bytes on purpose: that is no failure.
+void finish_output();
 
 // Prepares units 5, 6 and 0, in this order, on descriptors 0, 1 and 2.
 void prepare_standard_units();
@@ -101,4 +111,4 @@ std::int32_t take_internal_unit_number();
 void give_back_internal_unit_number(std::int32_t number);
 void release_internal_unit_numbers();
 
-}  // namespace rt
+}  // namespace console

@@ -1,17 +1,18 @@
-// Output statements: free-form records and records edited by a format.  A
-// statement's bytes are gathered in the unit's record buffer and handed to
-// the stream in one piece when the statement ends.
+#include "console/write_statement.hpp"
+
 #include "console/failure.hpp"
 #include "console/fixed_field.hpp"
-#include "console/io.hpp"
-#include "console/record_end.hpp"
+#include "console/settings.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
 #include "runtime/bytes.hpp"
 #include "runtime/options.hpp"
-#include "runtime/settings.hpp"
 
-namespace rt {
+// record_end: LF, or CR LF on Windows (console/posix/ and console/windows/,
+// one of which CMake puts on the include path).
+#include "platform_record_end.hpp"
+
+namespace console {
 
 namespace {
 
@@ -22,7 +23,7 @@ using detail::Transfer;
 inline constexpr std::size_t free_form_pending_limit = 524287;
 
 [[gnu::hot]] void emit(Unit& unit, const char* bytes, std::size_t count) {
-  copy_bytes(record_space(unit.record, count), bytes, count);
+  rt::copy_bytes(record_space(unit.record, count), bytes, count);
   unit.record.fill += count;
 }
 
@@ -37,7 +38,7 @@ inline constexpr std::size_t free_form_pending_limit = 524287;
   if (width < 0) return emit(unit, text, length);
   std::size_t w = static_cast<std::size_t>(width);
   if (length >= w) return emit(unit, text, w);
-  fill_bytes(record_space(unit.record, w - length), ' ', w - length);
+  rt::fill_bytes(record_space(unit.record, w - length), ' ', w - length);
   unit.record.fill += w - length;
   emit(unit, text, length);
 }
@@ -145,7 +146,7 @@ void free_form_item(Transfer& t, bool is_text) {
   if (item->kind != EditKind::fixed) return fail_statement(io, iostat::format_error, "Format item a needs a text value");
   auto width = static_cast<std::size_t>(item->width);
   format_fixed(record_space(t.unit->record, width), *value, item->width, item->decimals,
-               {.minus_on_zero = options.sign_zero != 0, .plus_sign = settings::plus_sign});
+               {.minus_on_zero = rt::options.sign_zero != 0, .plus_sign = settings::plus_sign});
   t.unit->record.fill += width;
   next_value_item(t);
 }
@@ -165,4 +166,4 @@ void free_form_item(Transfer& t, bool is_text) {
   t.unit->lock.unlock();
 }
 
-}  // namespace rt
+}  // namespace console

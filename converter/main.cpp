@@ -5,17 +5,17 @@
 #include "converter/velmok.hpp"
 #include "runtime/options.hpp"
 
-// The run-time options of this build: warning mask, allowed mask, pedantic
-// checking, stack trace, sign of zero, bounds checking, floating-point
-// exception summary.
-#ifdef _WIN32
-static constexpr std::int32_t run_time_options[7] = {0x44, 0x1FFF, 0, 1, 1, 0, 31};
-#else
-static constexpr std::int32_t run_time_options[7] = {0x844, 0xFFF, 0, 1, 1, 0, 31};
-#endif
+// run_time_options: the seven words of this build, in the order in which
+// the run time takes them (rt::set_options): warning mask, allowed mask,
+// pedantic checking, stack trace, sign of zero, bounds checking,
+// floating-point exception summary.  The builds differ in the two masks
+// only.  The words lie in converter/posix/ and converter/windows/, one of
+// which CMake puts on the include path; the tests and the fuzzers apply the
+// same words.
+#include "platform_run_time_options.hpp"
 
 // The command line is kept for the whole run and never read: the program
-// takes no arguments.
+// takes no arguments, and behaves the same whatever it is given.
 static int argument_count;
 static char** argument_vector;
 
@@ -28,6 +28,6 @@ int main(int argc, char* argv[]) {
   argument_vector = argv;
   rt::set_options(7, run_time_options);
   velmok();
-  rt::finish_output();
+  console::finish_output();
   return 0;
 }

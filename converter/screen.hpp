@@ -2,13 +2,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
-#ifdef _WIN32
-inline constexpr std::string_view clear_command = "cls";
-#else
-inline constexpr std::string_view clear_command = "clear";
-#endif
+// clear_command: "clear", or "cls" on Windows (converter/posix/ and
+// converter/windows/, whichever of the two CMake puts on the include path).
+#include "platform_clear_command.hpp"
 
 // Writes out all pending output, runs the command and drops its result:
 // whether it ran, failed or does not exist, the dialogue goes on.

@@ -1,6 +1,5 @@
 #include "converter/sub.hpp"
 
-#include <cstring>
 #include <string_view>
 
 #include "console/failure.hpp"
@@ -15,19 +14,20 @@ extern "C" std::int32_t chislointeger() {
   std::int32_t result = 0;
   for (;;) {
     ierror = 0;
-    rt::StatementBlock read{.file = source_file, .line = 25, .unit = 5, .iostat = &ierror};
-    rt::st_read(read);
-    rt::transfer_integer(read, &result);
-    rt::st_read_done(read);
-    if (ierror == 0) return result;
-    // At the end of the input a retry would meet the same end for ever.
-    if (ierror == rt::iostat::end_of_file || ierror == rt::iostat::read_after_end) rt::error_termination(read);
+    console::StatementBlock read{.file = source_file, .line = 25, .unit = 5, .iostat = &ierror};
+    console::st_read(read);
+    console::transfer_integer(read, &result);
+    console::st_read_done(read);
+    // A bad value draws the message and a new read; the end of the input ends the program.
+    MenuRead next = after_menu_read(ierror);
+    if (next == MenuRead::take) return result;
+    if (next == MenuRead::end_program) console::terminate_statement(read);
 
     constexpr std::string_view retry = " Введен неверный символ, введите повторно...";
-    rt::StatementBlock write{.file = source_file, .line = 27, .unit = 6};
-    rt::st_write(write);
-    rt::transfer_character_write(write, retry.data(), retry.size());
-    rt::st_write_done(write);
+    console::StatementBlock write{.file = source_file, .line = 27, .unit = 6};
+    console::st_write(write);
+    console::transfer_character_write(write, retry.data(), retry.size());
+    console::st_write_done(write);
   }
 }
 
@@ -37,19 +37,19 @@ extern "C" float chislo() {
   float result = 0.0f;
 
   constexpr std::string_view text_field = "(A)";
-  rt::StatementBlock line{.file = source_file, .line = 13, .unit = 5,
-                          .format = text_field.data(), .format_length = text_field.size()};
-  rt::st_read(line);
-  rt::transfer_character(line, buffer, sizeof buffer);
-  rt::st_read_done(line);
+  console::StatementBlock line{.file = source_file, .line = 13, .unit = 5,
+                               .format = text_field.data(), .format_length = text_field.size()};
+  console::st_read(line);
+  console::transfer_character(line, buffer, sizeof buffer);
+  console::st_read_done(line);
 
-  // A typed decimal comma stands for the point; a second comma ends the value.
-  if (auto* comma = static_cast<char*>(std::memchr(buffer, ',', sizeof buffer))) *comma = '.';
+  // A typed decimal comma stands for the point.
+  first_comma_to_point(buffer, sizeof buffer);
 
-  rt::StatementBlock value{.file = source_file, .line = 16, .internal = buffer, .internal_length = sizeof buffer};
-  rt::st_read(value);
-  rt::transfer_real(value, &result);
-  rt::st_read_done(value);
+  console::StatementBlock value{.file = source_file, .line = 16, .internal = buffer, .internal_length = sizeof buffer};
+  console::st_read(value);
+  console::transfer_real(value, &result);
+  console::st_read_done(value);
   return result;
 }
 

@@ -1,14 +1,13 @@
 #include "converter/velmok.hpp"
 
-#include <bit>
 #include <cmath>
 #include <complex>
 #include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "console/io.hpp"
 #include "converter/conversion.hpp"
+#include "converter/forms.hpp"
 #include "converter/screen.hpp"
 #include "converter/source.hpp"
 #include "converter/sub.hpp"
@@ -17,35 +16,35 @@
 // linkage, so a stack trace shows their plain names.
 
 static void write_text(std::int32_t line, std::string_view text) {
-  rt::StatementBlock io{.file = source_file, .line = line, .unit = 6};
-  rt::st_write(io);
-  rt::transfer_character_write(io, text.data(), text.size());
-  rt::st_write_done(io);
+  console::StatementBlock io{.file = source_file, .line = line, .unit = 6};
+  console::st_write(io);
+  console::transfer_character_write(io, text.data(), text.size());
+  console::st_write_done(io);
 }
 
 static void write_empty(std::int32_t line) {
-  rt::StatementBlock io{.file = source_file, .line = line, .unit = 6};
-  rt::st_write(io);
-  rt::st_write_done(io);
+  console::StatementBlock io{.file = source_file, .line = line, .unit = 6};
+  console::st_write(io);
+  console::st_write_done(io);
 }
 
 // A prompt: the typed value follows on the same line.
 static void write_prompt(std::int32_t line, std::string_view text) {
   constexpr std::string_view format = "(a, $)";
-  rt::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
-                        .format_length = format.size()};
-  rt::st_write(io);
-  rt::transfer_character_write(io, text.data(), text.size());
-  rt::st_write_done(io);
+  console::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
+                             .format_length = format.size()};
+  console::st_write(io);
+  console::transfer_character_write(io, text.data(), text.size());
+  console::st_write_done(io);
 }
 
 static void write_result(std::int32_t line, std::string_view format, std::string_view text, float value) {
-  rt::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
-                        .format_length = format.size()};
-  rt::st_write(io);
-  rt::transfer_character_write(io, text.data(), text.size());
-  rt::transfer_real_write(io, &value);
-  rt::st_write_done(io);
+  console::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
+                             .format_length = format.size()};
+  console::st_write(io);
+  console::transfer_character_write(io, text.data(), text.size());
+  console::transfer_real_write(io, &value);
+  console::st_write_done(io);
 }
 
 static void clear() { clear_screen(clear_command.data(), clear_command.size()); }
@@ -57,9 +56,6 @@ static bool same_text(std::string_view a, std::string_view b) {
     if (a[i] != (i < b.size() ? b[i] : ' ')) return false;
   return true;
 }
-
-// The binary32 number nearest to 1e-5: a smaller part is refused.
-static constexpr float threshold = std::bit_cast<float>(0x3727C5ACu);
 
 // The repeat flag and the menu flag keep their values for the whole run.
 static std::int32_t s = 1;
@@ -95,24 +91,22 @@ extern "C" void velmok() {
     write_text(69, "Реактивная часть емкостного характера вводится со знаком минус");
     write_empty(70);
 
+    // The parts of the known form (choice 1: series, 2: parallel), read
+    // until both pass the entry test.
+    const FormPrompts& form = choice == 1 ? series_prompts : parallel_prompts;
+    float& active = choice == 1 ? r : rp;
+    float& reactive = choice == 1 ? x : xp;
+    while (active < threshold || std::fabs(reactive) < threshold) {
+      write_prompt(form.active_line, form.active);
+      active = sub::chislo();
+      write_prompt(form.reactive_line, form.reactive);
+      reactive = sub::chislo();
+      write_empty(form.end_line);
+    }
     if (choice == 1) {
-      while (r < threshold || std::fabs(x) < threshold) {
-        write_prompt(76, " Активная часть последовательного соединения\t= ");
-        r = sub::chislo();
-        write_prompt(77, " Реактивная часть последовательного соединения\t= ");
-        x = sub::chislo();
-        write_empty(78);
-      }
       series_to_parallel(r, x, &rp, &xp);
       z = {rp, xp};
-    } else if (choice == 2) {
-      while (rp < threshold || std::fabs(xp) < threshold) {
-        write_prompt(89, " Активная часть параллельного соединения\t= ");
-        rp = sub::chislo();
-        write_prompt(90, " Реактивная часть параллельного соединения\t= ");
-        xp = sub::chislo();
-        write_empty(91);
-      }
+    } else {
       parallel_to_series(&rp, &xp, &r, &x);
       z = {r, x};
     }
@@ -123,10 +117,10 @@ extern "C" void velmok() {
     write_empty(107);
 
     write_prompt(108, " Рассчитать повторно? (Y/N) ");
-    rt::StatementBlock read{.file = source_file, .line = 108, .unit = 5};
-    rt::st_read(read);
-    rt::transfer_character(read, answer, sizeof answer);
-    rt::st_read_done(read);
+    console::StatementBlock read{.file = source_file, .line = 108, .unit = 5};
+    console::st_read(read);
+    console::transfer_character(read, answer, sizeof answer);
+    console::st_read_done(read);
 
     std::string_view given(answer, sizeof answer);
     s = same_text(given, "Y") || same_text(given, "y") || same_text(given, "Н") || same_text(given, "н") ? 1 : 0;

@@ -1,7 +1,9 @@
 // The keyboard reads of the dialogue over arbitrary typed input, made as
 // velmok makes them: the menu integer with its retries, the 12-byte text
 // field with its first comma turned into a point, the real scanned from
-// that internal record, and the 3-byte answer.  The input reaches the
+// that internal record, and the 3-byte answer.  What the readers do with
+// their statements' results (module sub: the menu read's retries and end,
+// the field's comma) and the entry test's threshold are the program's own.  The input reaches the
 // keyboard unit through descriptor 0, a memory file, so that the unit's own
 // code reads it: chunks of up to 80 bytes, its end-of-file state.
 //
@@ -27,16 +29,20 @@
 
 #include "console/io.hpp"
 #include "console/unit.hpp"
+#include "converter/forms.hpp"
+#include "converter/sub.hpp"
 #include "fuzz/harness.hpp"
 #include "fuzz/real_item_oracle.hpp"
+#include "platform_run_time_options.hpp"
 #include "runtime/options.hpp"
 #include "tests/support/internal_read.hpp"
 
 namespace {
 
+using console::StatementBlock;
+
 constexpr const char* after_end_message =
     "Sequential READ or WRITE not allowed after EOF marker, possibly use REWIND or BACKSPACE";
-constexpr float threshold = std::bit_cast<float>(0x3727C5ACu);
 
 int keyboard_file = -1;
 
@@ -69,14 +75,17 @@ class Dialogue {
     choice = 0;  // what a line that assigns nothing gives
     for (;;) {
       std::int32_t value = unassigned_integer;
-      std::int32_t status = keyboard_statement(25, nullptr, [&](rt::StatementBlock& io) { rt::transfer_integer(io, &value); });
+      std::int32_t status = keyboard_statement(25, nullptr, [&](StatementBlock& io) { console::transfer_integer(io, &value); });
       if (value != unassigned_integer) {
         check_digits_in_input(value);
         choice = value;
       }
-      if (status == 0) return true;
-      if (ended_) return false;
-      FUZZ_CHECK(status == rt::iostat::bad_value, "status %d", status);
+      switch (sub::after_menu_read(status)) {
+        case sub::MenuRead::take: return true;
+        case sub::MenuRead::end_program: return false;
+        case sub::MenuRead::read_again: break;
+      }
+      FUZZ_CHECK(status == console::iostat::bad_value, "status %d", status);
     }
   }
 
@@ -85,15 +94,15 @@ class Dialogue {
     char buffer[12];
     std::memset(buffer, 0, sizeof buffer);
     static constexpr std::string_view text_field = "(A)";
-    if (keyboard_statement(13, text_field.data(), [&](rt::StatementBlock& io) {
-          rt::transfer_character(io, buffer, sizeof buffer);
+    if (keyboard_statement(13, text_field.data(), [&](StatementBlock& io) {
+          console::transfer_character(io, buffer, sizeof buffer);
         }) != 0)
       return false;
     std::string_view field(buffer, sizeof buffer);
     std::string_view typed = field.substr(0, field.find_last_not_of(' ') + 1);
     FUZZ_CHECK(typed.find('\n') == std::string_view::npos && input_.find(typed) != std::string_view::npos,
                "the field is not the start of a line");
-    if (auto* comma = static_cast<char*>(std::memchr(buffer, ',', sizeof buffer))) *comma = '.';
+    sub::first_comma_to_point(buffer, sizeof buffer);
 
     std::string_view record(buffer, sizeof buffer);
     testing_support::RealRead read = testing_support::read_real_from_record(record, unassigned_real);
@@ -117,7 +126,7 @@ class Dialogue {
   // The repeat question's answer.  What it holds, whether this read or an
   // earlier one assigned it, was typed.
   bool repeat_answer() {
-    if (keyboard_statement(108, nullptr, [&](rt::StatementBlock& io) { rt::transfer_character(io, answer_, 3); }) != 0)
+    if (keyboard_statement(108, nullptr, [&](StatementBlock& io) { console::transfer_character(io, answer_, 3); }) != 0)
       return false;
     std::string_view stored(answer_, 3);
     if (input_.find_first_of("'\"") == std::string_view::npos) {
@@ -131,18 +140,18 @@ class Dialogue {
   template <typename Item>
   std::int32_t keyboard_statement(std::int32_t line, const char* format, Item item) {
     std::int32_t status = 0;
-    rt::StatementBlock io{.file = "velmok", .line = line, .unit = 5, .format = format,
-                          .format_length = format != nullptr ? std::strlen(format) : 0, .iostat = &status};
+    console::StatementBlock io{.file = "velmok", .line = line, .unit = 5, .format = format,
+                               .format_length = format != nullptr ? std::strlen(format) : 0, .iostat = &status};
     long offset = keyboard_offset();
-    rt::st_read(io);
+    console::st_read(io);
     item(io);
-    rt::st_read_done(io);
+    console::st_read_done(io);
     check_failure(io, status);
     if (ended_) {
-      FUZZ_CHECK(status == rt::iostat::read_after_end && std::strcmp(io.message, after_end_message) == 0,
+      FUZZ_CHECK(status == console::iostat::read_after_end && std::strcmp(io.message, after_end_message) == 0,
                  "line %d after the end of input: status %d", line, status);
       FUZZ_CHECK(keyboard_offset() == offset, "line %d read after the end of input", line);
-    } else if (status == rt::iostat::end_of_file) {
+    } else if (status == console::iostat::end_of_file) {
       ended_ = true;
       every_read_fails_at_once();
     }
@@ -152,21 +161,21 @@ class Dialogue {
   // After the end of input, each kind of keyboard read fails at once.
   void every_read_fails_at_once() {
     std::int32_t integer = unassigned_integer;
-    keyboard_statement(25, nullptr, [&](rt::StatementBlock& io) { rt::transfer_integer(io, &integer); });
+    keyboard_statement(25, nullptr, [&](StatementBlock& io) { console::transfer_integer(io, &integer); });
     FUZZ_CHECK(integer == unassigned_integer, "a read after the end of input assigned %d", integer);
     char text[12];
     std::memset(text, 0, sizeof text);
-    keyboard_statement(13, "(A)", [&](rt::StatementBlock& io) { rt::transfer_character(io, text, sizeof text); });
-    keyboard_statement(108, nullptr, [&](rt::StatementBlock& io) { rt::transfer_character(io, text, 3); });
+    keyboard_statement(13, "(A)", [&](StatementBlock& io) { console::transfer_character(io, text, sizeof text); });
+    keyboard_statement(108, nullptr, [&](StatementBlock& io) { console::transfer_character(io, text, 3); });
     FUZZ_CHECK(std::memcmp(text, "\0\0\0\0\0\0\0\0\0\0\0\0", sizeof text) == 0, "a read after the end of input stored bytes");
   }
 
-  static void check_failure(const rt::StatementBlock& io, std::int32_t status) {
+  static void check_failure(const console::StatementBlock& io, std::int32_t status) {
     if (status == 0) {
-      FUZZ_CHECK(io.outcome == rt::Outcome::none, "a statement without failure has an outcome");
+      FUZZ_CHECK(io.outcome == console::Outcome::none, "a statement without failure has an outcome");
       return;
     }
-    FUZZ_CHECK(io.outcome != rt::Outcome::none, "status %d without an outcome", status);
+    FUZZ_CHECK(io.outcome != console::Outcome::none, "status %d without an outcome", status);
     FUZZ_CHECK(io.message != nullptr && io.message[0] != '\0', "status %d without a message", status);
   }
 
@@ -197,8 +206,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // The program's own options: a read after the end of input fails at once.
   // (Applying them through the entry's call would install the run time's
   // fatal-signal handler in place of the fuzzer's.)
-  rt::options.warning_mask = 0x844;
-  rt::options.sign_zero = 1;
+  rt::options.warning_mask = run_time_options[0];
+  rt::options.sign_zero = run_time_options[4];
   return 0;
 }
 
@@ -208,8 +217,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lseek(keyboard_file, 0, SEEK_SET);
   dup2(keyboard_file, 0);
   // The keyboard unit starts afresh, as at the start of the program.
-  rt::close_all_units();
-  rt::prepare_standard_units();
+  console::close_all_units();
+  console::prepare_standard_units();
   Dialogue(std::string_view(reinterpret_cast<const char*>(data), size)).run();
   return 0;
 }

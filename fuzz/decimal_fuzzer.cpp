@@ -11,7 +11,7 @@
 #include "console/decimal.hpp"
 #include "fuzz/harness.hpp"
 #include "fuzz/real_item_oracle.hpp"
-#include "tests/reference/exact_decimal.hpp"
+#include "tests/support/exact_decimal.hpp"
 #include "tests/support/internal_read.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (fuzz_oracle::is_plain_number(text)) {
     float value = 0.0f;
-    FUZZ_CHECK(rt::decimal_to_binary32(text.data(), text.size(), value), "'%.*s' refused", static_cast<int>(size),
+    FUZZ_CHECK(console::decimal_to_binary32(text.data(), text.size(), value), "'%.*s' refused", static_cast<int>(size),
                text.data());
     bool negative = text[0] == '-';
     std::string_view magnitude = text.substr(text[0] == '-' || text[0] == '+' ? 1 : 0);

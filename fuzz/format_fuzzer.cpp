@@ -18,28 +18,28 @@ namespace {
 // Widths beyond this would only make the record large, not test more.
 constexpr std::int32_t largest_width = 4096;
 
-void check_items(const rt::ParsedFormat& format, std::size_t length) {
+void check_items(const console::ParsedFormat& format, std::size_t length) {
   FUZZ_CHECK(format.count <= length / 2 + 1, "%zu items in %zu bytes", format.count, length);
   for (std::size_t i = 0; i < format.count; ++i) {
-    const rt::EditItem& item = format.items[i];
+    const console::EditItem& item = format.items[i];
     switch (item.kind) {
-      case rt::EditKind::text:
+      case console::EditKind::text:
         FUZZ_CHECK(item.width == -1 || item.width > 0, "width %d", item.width);
         break;
-      case rt::EditKind::fixed:
+      case console::EditKind::fixed:
         FUZZ_CHECK(item.width > 0 && item.decimals >= 0, "f%d.%d", item.width, item.decimals);
         break;
-      case rt::EditKind::literal:
+      case console::EditKind::literal:
         FUZZ_CHECK(item.bytes >= format.source && item.bytes + item.length <= format.source + format.source_length,
                    "a literal outside its format");
         break;
-      case rt::EditKind::no_record_end:
+      case console::EditKind::no_record_end:
         break;
     }
   }
 }
 
-bool small_widths(const rt::ParsedFormat& format) {
+bool small_widths(const console::ParsedFormat& format) {
   for (std::size_t i = 0; i < format.count; ++i)
     if (format.items[i].width > largest_width || format.items[i].decimals > largest_width) return false;
   return true;
@@ -47,15 +47,15 @@ bool small_widths(const rt::ParsedFormat& format) {
 
 void write_record(const char* text, std::size_t length) {
   std::int32_t status = 0;
-  rt::StatementBlock io{.file = "fuzz", .line = 1, .unit = 6, .format = text, .format_length = length,
-                        .iostat = &status};
-  rt::st_write(io);
+  console::StatementBlock io{.file = "fuzz", .line = 1, .unit = 6, .format = text, .format_length = length,
+                             .iostat = &status};
+  console::st_write(io);
   const float values[] = {8.333333f, -0.0004f, 1e12f};
   for (float value : values) {
-    rt::transfer_character_write(io, " Z\t= ", 5);
-    rt::transfer_real_write(io, &value);
+    console::transfer_character_write(io, " Z\t= ", 5);
+    console::transfer_real_write(io, &value);
   }
-  rt::st_write_done(io);
+  console::st_write_done(io);
   FUZZ_CHECK(status == 0 || (io.message != nullptr && io.message[0] != '\0'), "status %d without a message", status);
 }
 
@@ -67,21 +67,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FUZZ_CHECK(null >= 0, "no /dev/null");
   dup2(null, 1);
   close(null);
-  rt::close_all_units();
-  rt::prepare_standard_units();
+  console::close_all_units();
+  console::prepare_standard_units();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* text = reinterpret_cast<const char*>(data);
-  auto [format, error] = rt::parse_format(text, size);
+  auto [format, error] = console::parse_format(text, size);
   if (format == nullptr) {
     FUZZ_CHECK(error != nullptr && error[0] != '\0', "refused without a message");
     return 0;
   }
   check_items(*format, size);
   bool writable = small_widths(*format);
-  rt::free_format(format);
+  console::free_format(format);
   if (writable) {
     write_record(text, size);
     write_record(text, size);

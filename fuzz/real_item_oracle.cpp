@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "tests/reference/exact_decimal.hpp"
+#include "tests/support/exact_decimal.hpp"
 
 namespace fuzz_oracle {
 

@@ -9,16 +9,16 @@
 #include <cerrno>
 #include <iterator>
 
-#include "runtime/console_text.hpp"
+#include "runtime/utf16_text.hpp"
 
-namespace rt::platform::console {
+namespace rt::platform::windows_console {
 
 namespace {
 
 struct Console {
   HANDLE handle = nullptr;  // null: not a console
-  console_text::Utf8ToUtf16 output;
-  console_text::TypedText input;
+  utf16::Utf8ToUtf16 output;
+  utf16::TypedText input;
 };
 
 // Descriptors 0, 1 and 2.  Static, so that writing needs no allocation:
@@ -95,4 +95,4 @@ long read_console(int fd, void* bytes, std::size_t count) {
   return static_cast<long>(console.input.take(static_cast<char*>(bytes), count));
 }
 
-}  // namespace rt::platform::console
+}  // namespace rt::platform::windows_console

@@ -7,7 +7,7 @@
 
 #include <cstddef>
 
-namespace rt::platform::console {
+namespace rt::platform::windows_console {
 
 // Notes whether descriptor 0, 1 or 2 is a console; asked once, when its
 // unit is prepared.
@@ -21,4 +21,4 @@ bool is_console(int fd);
 long read_console(int fd, void* bytes, std::size_t count);
 long write_console(int fd, const void* bytes, std::size_t count);
 
-}  // namespace rt::platform::console
+}  // namespace rt::platform::windows_console

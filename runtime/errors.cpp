@@ -39,7 +39,7 @@ void write_os_error(int errnum, const char* failed_step) {
 
 }  // namespace
 
-void error_termination(const ErrorLocus& locus, const char* message) {
+void terminate_with_error(const ErrorLocus& locus, const char* message) {
   if (settings::locus_line && locus.file != nullptr) {
     DiagnosticLine line;
     line.text("At line ").decimal(locus.line).text(" of file ").text(locus.file);

@@ -1,5 +1,6 @@
 // How the program ends when it cannot go on: the error termination of a
-// failed statement and the operating-system error report.
+// failed statement, the operating-system error report and the report of
+// lost output.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ struct ErrorLocus {
 
 // Names the statement and its failure on standard error, writes the stack
 // trace, and exits with status 2.
-[[noreturn]] void error_termination(const ErrorLocus& locus, const char* message);
+[[noreturn]] void terminate_with_error(const ErrorLocus& locus, const char* message);
 
 // Reports that memory could not be obtained in `failed_step`, with the
 // system's text of the current error number, writes the stack trace and

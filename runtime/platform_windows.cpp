@@ -59,13 +59,13 @@ FileKind file_kind(int fd) {
 // stays in text mode, which turns CR LF into LF.
 void prepare_standard_descriptor(int fd) {
   if (fd != 0) _setmode(fd, _O_BINARY);
-  console::note_console(fd);
+  windows_console::note_console(fd);
 }
 
 // The C library's descriptors have no non-blocking state: a read waits for
 // bytes and a write for room, as they are.
 long read_fd(int fd, void* bytes, std::size_t count) {
-  if (console::is_console(fd)) return console::read_console(fd, bytes, count);
+  if (windows_console::is_console(fd)) return windows_console::read_console(fd, bytes, count);
   int result;
   do result = _read(fd, bytes, static_cast<unsigned>(count));
   while (result < 0 && errno == EINTR);
@@ -73,7 +73,7 @@ long read_fd(int fd, void* bytes, std::size_t count) {
 }
 
 long write_fd(int fd, const void* bytes, std::size_t count) {
-  if (console::is_console(fd)) return console::write_console(fd, bytes, count);
+  if (windows_console::is_console(fd)) return windows_console::write_console(fd, bytes, count);
   int result;
   _doserrno = 0;
   do result = _write(fd, bytes, static_cast<unsigned>(count));

@@ -11,11 +11,13 @@ namespace rt {
 void write_stack_trace(bool in_signal_handler);
 
 // Whether a function name is one of the run time's own, which the trace
-// leaves out.  They all live in namespace rt, so their linkage names begin,
-// after the leading underscores, with the encoding of that namespace: "Z",
-// a "Z" for each enclosing function of a local entity such as a lambda,
-// "N", any qualifiers, then "2rt".  Helpers with internal linkage keep it
-// when they stand in an unnamed namespace inside rt ("2rt12_GLOBAL__N_1").
+// leaves out: those of the run-time support (namespace rt) and of the
+// console layer (namespace console).  Their linkage names begin, after the
+// leading underscores, with the encoding of the namespace: "Z", a "Z" for
+// each enclosing function of a local entity such as a lambda, "N", any
+// qualifiers, then "2rt" or "7console".  Helpers with internal linkage keep
+// it when they stand in an unnamed namespace inside one of the two
+// ("2rt12_GLOBAL__N_1").
 bool is_runtime_function(const char* name);
 
 }  // namespace rt

@@ -21,9 +21,6 @@ struct CapturedFrames {
   unsigned count = 0;
 };
 
-// The run time's own code that has_line_information looks up.
-void line_information_probe();
-
 class TraceWriter {
  public:
   explicit TraceWriter(bool in_signal_handler) : in_signal_handler_(in_signal_handler) {}

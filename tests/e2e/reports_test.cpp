@@ -41,10 +41,10 @@ ProgramRun run_probe(const RunSetup& setup) {
 
 // A frame of the run time's own code, which the symbolic form leaves out:
 // by its source file, named from the top of the source tree, or by a
-// linkage name in namespace rt (a member, const or not, or a local entity
-// such as a lambda).
+// linkage name in namespace rt or console (a member, const or not, or a
+// local entity such as a lambda).
 bool is_runtime_frame(const Frame& frame) {
-  static const std::regex runtime_name("_*Z+N[rVKRO]*2rt.*");
+  static const std::regex runtime_name("_*Z+N[rVKRO]*(2rt|7console).*");
   return frame.file.starts_with("runtime/") || frame.file.starts_with("console/") ||
          std::regex_match(frame.function, runtime_name);
 }
@@ -93,11 +93,11 @@ TEST_P(ErrorTermination, LocusMessageAndTraceOfTheProgramsRoutines) {
 
 const Termination error_termination_cases[] = {
     Termination{"end_at_line_13", "1\n", "At line 13 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
-                "chislo", "r = sub::chislo();"},
+                "chislo", "active = sub::chislo();"},
     Termination{"refused_value_at_line_16", "1\nabc\n", "At line 16 of file velmok\n",
-                "Bad real number in item 1 of list input", "chislo", "r = sub::chislo();"},
+                "Bad real number in item 1 of list input", "chislo", "active = sub::chislo();"},
     Termination{"end_at_line_108", "2\n100\n50\n", "At line 108 of file velmok (unit = 5, file = 'stdin')\n",
-                "End of file", "velmok", "rt::transfer_character(read, answer, sizeof answer);"},
+                "End of file", "velmok", "console::transfer_character(read, answer, sizeof answer);"},
     Termination{"end_at_the_menu", "", "At line 25 of file velmok (unit = 5, file = 'stdin')\n", "End of file",
                 "chislointeger", "choice = sub::chislointeger();"}};
 

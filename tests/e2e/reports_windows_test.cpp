@@ -51,7 +51,7 @@ TEST_F(WindowsRunTime, ErrorTerminationWritesTheProgramsRoutinesOutToMain) {
     EXPECT_NE(frames[i].file.find(files[i]), std::string::npos) << frames[i].file;
     EXPECT_GT(frames[i].line, 0);
   }
-  EXPECT_EQ(frames[1].line, trace_lines::source_line_of("converter/velmok.cpp", "r = sub::chislo();"));
+  EXPECT_EQ(frames[1].line, trace_lines::source_line_of("converter/velmok.cpp", "active = sub::chislo();"));
 }
 
 // A copy without symbols or line information: the address-only form, from

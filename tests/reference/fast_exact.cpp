@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "tests/reference/exact_decimal.hpp"
+#include "tests/support/exact_decimal.hpp"
 
 namespace reference {
 

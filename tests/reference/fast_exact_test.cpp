@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "tests/reference/exact_decimal.hpp"
+#include "tests/support/exact_decimal.hpp"
 #include "tests/reference/fast_exact.hpp"
 
 namespace {

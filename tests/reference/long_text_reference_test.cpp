@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "console/real_text.hpp"
-#include "tests/reference/exact_decimal.hpp"
+#include "tests/support/exact_decimal.hpp"
 #include "tests/support/internal_read.hpp"
 
 namespace {
@@ -45,7 +45,7 @@ TEST(LongTextReferenceTest, TheKeptDigitsCoverEveryHalfwayPoint) {
   std::string digits = longest.integer + longest.fraction;
   std::size_t significant = digits.size() - digits.find_first_not_of('0');
   EXPECT_EQ(significant, 113u);
-  EXPECT_GT(rt::detail::RealText::kept_digits, significant);
+  EXPECT_GT(console::detail::RealText::kept_digits, significant);
 }
 
 TEST(LongTextReferenceTest, HalfwayPointsExtendedFarBeyondTheKeptDigits) {

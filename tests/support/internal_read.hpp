@@ -21,11 +21,11 @@ struct RealRead {
 inline RealRead read_real_from_record(std::string_view record, std::uint32_t unassigned = 0x12345678u) {
   RealRead result;
   float value = std::bit_cast<float>(unassigned);
-  rt::StatementBlock io{.file = "test", .line = 16, .internal = record.data(), .internal_length = record.size(),
-                        .iostat = &result.status};
-  rt::st_read(io);
-  rt::transfer_real(io, &value);
-  rt::st_read_done(io);
+  console::StatementBlock io{.file = "test", .line = 16, .internal = record.data(), .internal_length = record.size(),
+                             .iostat = &result.status};
+  console::st_read(io);
+  console::transfer_real(io, &value);
+  console::st_read_done(io);
   result.bits = std::bit_cast<std::uint32_t>(value);
   if (result.status != 0 && io.message != nullptr) result.message = io.message;
   return result;

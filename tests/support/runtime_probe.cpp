@@ -19,13 +19,8 @@
 
 #include "console/io.hpp"
 #include "runtime/alloc.hpp"
+#include "platform_run_time_options.hpp"
 #include "runtime/options.hpp"
-
-#ifdef _WIN32
-static constexpr std::int32_t probe_options[7] = {0x44, 0x1FFF, 0, 1, 1, 0, 31};
-#else
-static constexpr std::int32_t probe_options[7] = {0x844, 0xFFF, 0, 1, 1, 0, 31};
-#endif
 
 // Out of line, so that the compiler cannot see the zero and the null pointer.
 extern "C" [[gnu::noinline]] int probe_divide(int divisor) {
@@ -67,14 +62,14 @@ static void exhaust_memory() {
 
 extern "C" void probe_read() {
   float value = 0;
-  rt::StatementBlock io{.file = "probe", .line = 7, .unit = 5};
-  rt::st_read(io);
-  rt::transfer_real(io, &value);
-  rt::st_read_done(io);
+  console::StatementBlock io{.file = "probe", .line = 7, .unit = 5};
+  console::st_read(io);
+  console::transfer_real(io, &value);
+  console::st_read_done(io);
 }
 
 int main(int argc, char* argv[]) {
-  rt::set_options(7, probe_options);
+  rt::set_options(7, run_time_options);
   const char* what = argc > 1 ? argv[1] : "";
   if (std::strcmp(what, "raise") == 0 && argc > 2) std::raise(std::atoi(argv[2]));
   if (std::strcmp(what, "segfault") == 0) probe_segfault(nullptr);

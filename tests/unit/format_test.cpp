@@ -8,22 +8,22 @@
 namespace {
 
 // A readable rendering of parsed items: a, a5, f15.3, $, 'lit' (bytes as written).
-std::string describe(const rt::ParsedFormat& format) {
+std::string describe(const console::ParsedFormat& format) {
   std::string text;
   for (std::size_t i = 0; i < format.count; ++i) {
-    const rt::EditItem& item = format.items[i];
+    const console::EditItem& item = format.items[i];
     if (!text.empty()) text += ' ';
     switch (item.kind) {
-      case rt::EditKind::text:
+      case console::EditKind::text:
         text += item.width < 0 ? "a" : "a" + std::to_string(item.width);
         break;
-      case rt::EditKind::fixed:
+      case console::EditKind::fixed:
         text += "f" + std::to_string(item.width) + "." + std::to_string(item.decimals);
         break;
-      case rt::EditKind::no_record_end:
+      case console::EditKind::no_record_end:
         text += "$";
         break;
-      case rt::EditKind::literal:
+      case console::EditKind::literal:
         text += item.quote + std::string(item.bytes, item.length) + item.quote;
         break;
     }
@@ -42,7 +42,7 @@ class FormatParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(FormatParse, ItemsOrError) {
   const ParseCase& c = GetParam();
-  auto [format, error] = rt::parse_format(c.text.data(), c.text.size());
+  auto [format, error] = console::parse_format(c.text.data(), c.text.size());
   if (c.error.empty()) {
     ASSERT_NE(format, nullptr) << error;
     EXPECT_EQ(describe(*format), c.items);
@@ -51,7 +51,7 @@ TEST_P(FormatParse, ItemsOrError) {
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(std::string(error), c.error);
   }
-  rt::free_format(format);
+  console::free_format(format);
 }
 
 const ParseCase format_parse_cases[] = {
@@ -80,56 +80,56 @@ INSTANTIATE_TEST_SUITE_P(
 unsigned slot_of(const std::string& text) {
   unsigned key = 0;
   for (unsigned char c : text) key ^= c;
-  return key % rt::format_cache_slots;
+  return key % console::format_cache_slots;
 }
 
 TEST(FormatCache, AnEqualTextIsParsedOnce) {
-  rt::FormatCache cache{};
+  console::FormatCache cache{};
   std::string text = "(a, f15.3)";
-  rt::ParsedFormat* first = rt::cached_format(cache, text.data(), text.size()).format;
+  console::ParsedFormat* first = console::cached_format(cache, text.data(), text.size()).format;
   std::string copy = text;  // equal bytes at another address
-  rt::ParsedFormat* second = rt::cached_format(cache, copy.data(), copy.size()).format;
+  console::ParsedFormat* second = console::cached_format(cache, copy.data(), copy.size()).format;
   EXPECT_EQ(first, second);
   EXPECT_EQ(cache.slots[slot_of(text)], first);
-  rt::clear_format_cache(cache);
+  console::clear_format_cache(cache);
 }
 
 TEST(FormatCache, TextsOfOneSlotReplaceEachOther) {
-  rt::FormatCache cache{};
+  console::FormatCache cache{};
   // Swapping two bytes keeps the exclusive-or, so both texts share a slot.
   std::string one = "(a,$)", other = "($,a)";
   ASSERT_EQ(slot_of(one), slot_of(other));
-  rt::ParsedFormat* first = rt::cached_format(cache, one.data(), one.size()).format;
-  rt::ParsedFormat* second = rt::cached_format(cache, other.data(), other.size()).format;
+  console::ParsedFormat* first = console::cached_format(cache, one.data(), one.size()).format;
+  console::ParsedFormat* second = console::cached_format(cache, other.data(), other.size()).format;
   EXPECT_NE(first, second);
   EXPECT_EQ(cache.slots[slot_of(one)], second);
   EXPECT_EQ(describe(*second), "$ a");
-  rt::clear_format_cache(cache);
+  console::clear_format_cache(cache);
 }
 
 // Each of the program's formats is parsed once: with all of them cached,
 // every one of them is still in the cache.
 TEST(FormatCache, TheProgramsFormatsTakeSeparateSlots) {
-  rt::FormatCache cache{};
+  console::FormatCache cache{};
   const std::string texts[] = {"(a, $)", "(a, f15.3)", "(a, f15.3, \"j\")", "(A)"};
-  for (const std::string& text : texts) rt::cached_format(cache, text.data(), text.size());
+  for (const std::string& text : texts) console::cached_format(cache, text.data(), text.size());
   for (const std::string& text : texts) {
     bool cached = false;
-    for (const rt::ParsedFormat* slot : cache.slots)
+    for (const console::ParsedFormat* slot : cache.slots)
       cached |= slot != nullptr && std::string(slot->source, slot->source_length) == text;
     EXPECT_TRUE(cached) << text;
   }
-  rt::clear_format_cache(cache);
+  console::clear_format_cache(cache);
 }
 
 TEST(FormatCache, AFailedParseLeavesTheSlotAlone) {
-  rt::FormatCache cache{};
+  console::FormatCache cache{};
   std::string good = "(a,$)", bad = ")a,$(";  // same bytes, so the same slot
   ASSERT_EQ(slot_of(good), slot_of(bad));
-  rt::ParsedFormat* first = rt::cached_format(cache, good.data(), good.size()).format;
-  EXPECT_EQ(rt::cached_format(cache, bad.data(), bad.size()).format, nullptr);
-  EXPECT_EQ(rt::cached_format(cache, good.data(), good.size()).format, first);
-  rt::clear_format_cache(cache);
+  console::ParsedFormat* first = console::cached_format(cache, good.data(), good.size()).format;
+  EXPECT_EQ(console::cached_format(cache, bad.data(), bad.size()).format, nullptr);
+  EXPECT_EQ(console::cached_format(cache, good.data(), good.size()).format, first);
+  console::clear_format_cache(cache);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "console/io.hpp"
+#include "platform_run_time_options.hpp"
 #include "runtime/options.hpp"
 #include "tests/support/console_redirect.hpp"
 #include "tests/support/syscall_log.hpp"
@@ -30,8 +31,8 @@ class InputTest : public testing::Test {
  protected:
   void SetUp() override {
     saved_ = rt::options;
-    rt::options.warning_mask = 0x844;
-    rt::options.sign_zero = 1;
+    rt::options.warning_mask = run_time_options[0];
+    rt::options.sign_zero = run_time_options[4];
   }
   void TearDown() override { rt::options = saved_; }
 
@@ -44,7 +45,7 @@ struct Outcome {
   std::string message;
 };
 
-Outcome outcome_of(const rt::StatementBlock& io, std::int32_t status) {
+Outcome outcome_of(const console::StatementBlock& io, std::int32_t status) {
   return {status, status != 0 && io.message != nullptr ? io.message : ""};
 }
 
@@ -52,12 +53,12 @@ Outcome outcome_of(const rt::StatementBlock& io, std::int32_t status) {
 std::string next_line() {
   char field[80];
   std::int32_t status = 0;
-  rt::StatementBlock io{.file = "test", .line = 2, .unit = 5, .format = "(a80)", .format_length = 5, .iostat = &status};
-  rt::st_read(io);
-  rt::transfer_character(io, field, sizeof field);
-  rt::st_read_done(io);
-  if (status == rt::iostat::end_of_file) return eof_marker;
-  if (status == rt::iostat::read_after_end) return after_end_marker;
+  console::StatementBlock io{.file = "test", .line = 2, .unit = 5, .format = "(a80)", .format_length = 5, .iostat = &status};
+  console::st_read(io);
+  console::transfer_character(io, field, sizeof field);
+  console::st_read_done(io);
+  if (status == console::iostat::end_of_file) return eof_marker;
+  if (status == console::iostat::read_after_end) return after_end_marker;
   std::string line(field, sizeof field);
   return line.substr(0, line.find_last_not_of(' ') + 1);
 }
@@ -79,10 +80,10 @@ TEST_P(IntegerItem, ValueStatusMessageAndWhatIsLeft) {
   const IntegerCase& c = GetParam();
   ConsoleRedirect console(c.input);
   std::int32_t value = unassigned, status = 0;
-  rt::StatementBlock io{.file = "test", .line = 25, .unit = 5, .iostat = &status};
-  rt::st_read(io);
-  rt::transfer_integer(io, &value);
-  rt::st_read_done(io);
+  console::StatementBlock io{.file = "test", .line = 25, .unit = 5, .iostat = &status};
+  console::st_read(io);
+  console::transfer_integer(io, &value);
+  console::st_read_done(io);
   Outcome got = outcome_of(io, status);
   EXPECT_EQ(got.status, c.status);
   EXPECT_EQ(got.message, c.message);
@@ -178,12 +179,12 @@ TEST_P(RealItem, ValueBitsStatusAndMessage) {
   const float untouched = std::bit_cast<float>(0x12345678u);
   float value = untouched;
   std::int32_t status = 0;
-  rt::StatementBlock io{.file = "test", .line = 16, .internal = buffer, .internal_length = sizeof buffer,
-                        .iostat = &status};
-  rt::st_read(io);
+  console::StatementBlock io{.file = "test", .line = 16, .internal = buffer, .internal_length = sizeof buffer,
+                             .iostat = &status};
+  console::st_read(io);
   EXPECT_LE(io.unit, -10);
-  rt::transfer_real(io, &value);
-  rt::st_read_done(io);
+  console::transfer_real(io, &value);
+  console::st_read_done(io);
   Outcome got = outcome_of(io, status);
   EXPECT_EQ(got.status, c.status);
   EXPECT_EQ(got.message, c.message);
@@ -244,11 +245,11 @@ TEST_F(InputTest, InternalRecordNumbersAreGivenBack) {
   char buffer[12] = {'1', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   for (int i = 0; i < 3; ++i) {
     float value = 0;
-    rt::StatementBlock io{.file = "test", .line = 16, .internal = buffer, .internal_length = sizeof buffer};
-    rt::st_read(io);
+    console::StatementBlock io{.file = "test", .line = 16, .internal = buffer, .internal_length = sizeof buffer};
+    console::st_read(io);
     EXPECT_EQ(io.unit, -10);
-    rt::transfer_real(io, &value);
-    rt::st_read_done(io);
+    console::transfer_real(io, &value);
+    console::st_read_done(io);
     EXPECT_EQ(value, 1.0f);
   }
 }
@@ -271,10 +272,10 @@ TEST_P(TextItem, StoredBytesStatusAndWhatIsLeft) {
   ConsoleRedirect console(c.input);
   char answer[3] = {'#', '#', '#'};
   std::int32_t status = 0;
-  rt::StatementBlock io{.file = "test", .line = 108, .unit = 5, .iostat = &status};
-  rt::st_read(io);
-  rt::transfer_character(io, answer, sizeof answer);
-  rt::st_read_done(io);
+  console::StatementBlock io{.file = "test", .line = 108, .unit = 5, .iostat = &status};
+  console::st_read(io);
+  console::transfer_character(io, answer, sizeof answer);
+  console::st_read_done(io);
   Outcome got = outcome_of(io, status);
   EXPECT_EQ(got.status, c.status);
   EXPECT_EQ(got.message, c.message);
@@ -328,10 +329,10 @@ TEST_P(TextField, TwelveBytesOfTheLine) {
   char buffer[12];
   std::memset(buffer, '#', sizeof buffer);
   std::int32_t status = 0;
-  rt::StatementBlock io{.file = "test", .line = 13, .unit = 5, .format = "(A)", .format_length = 3, .iostat = &status};
-  rt::st_read(io);
-  rt::transfer_character(io, buffer, sizeof buffer);
-  rt::st_read_done(io);
+  console::StatementBlock io{.file = "test", .line = 13, .unit = 5, .format = "(A)", .format_length = 3, .iostat = &status};
+  console::st_read(io);
+  console::transfer_character(io, buffer, sizeof buffer);
+  console::st_read_done(io);
   EXPECT_EQ(status, c.status);
   EXPECT_EQ(std::string(buffer, 12), c.field);
   EXPECT_EQ(next_line(), c.next);
@@ -364,14 +365,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(InputTest, TextFieldWiderAndNarrowerThanTheVariable) {
   ConsoleRedirect console("abcdefgh\nxy\n");
   char wide[4], narrow[4];
-  rt::StatementBlock first{.file = "test", .line = 1, .unit = 5, .format = "(a6)", .format_length = 4};
-  rt::st_read(first);
-  rt::transfer_character(first, wide, sizeof wide);  // field "abcdef": its rightmost 4 bytes
-  rt::st_read_done(first);
-  rt::StatementBlock second{.file = "test", .line = 2, .unit = 5, .format = "(a2)", .format_length = 4};
-  rt::st_read(second);
-  rt::transfer_character(second, narrow, sizeof narrow);
-  rt::st_read_done(second);
+  console::StatementBlock first{.file = "test", .line = 1, .unit = 5, .format = "(a6)", .format_length = 4};
+  console::st_read(first);
+  console::transfer_character(first, wide, sizeof wide);  // field "abcdef": its rightmost 4 bytes
+  console::st_read_done(first);
+  console::StatementBlock second{.file = "test", .line = 2, .unit = 5, .format = "(a2)", .format_length = 4};
+  console::st_read(second);
+  console::transfer_character(second, narrow, sizeof narrow);
+  console::st_read_done(second);
   EXPECT_EQ(std::string(wide, 4), "cdef");
   EXPECT_EQ(std::string(narrow, 4), "xy  ");
 }
@@ -384,10 +385,10 @@ TEST_F(InputTest, AfterTheEndEveryReadFailsAtOnceWithoutReading) {
   testing_support::start_syscall_log();
   for (int i = 0; i < 3; ++i) {
     std::int32_t value = unassigned, status = 0;
-    rt::StatementBlock io{.file = "test", .line = 25, .unit = 5, .iostat = &status};
-    rt::st_read(io);
-    rt::transfer_integer(io, &value);
-    rt::st_read_done(io);
+    console::StatementBlock io{.file = "test", .line = 25, .unit = 5, .iostat = &status};
+    console::st_read(io);
+    console::transfer_integer(io, &value);
+    console::st_read_done(io);
     EXPECT_EQ(status, 5001);
     EXPECT_STREQ(io.message,
                  "Sequential READ or WRITE not allowed after EOF marker, possibly use REWIND or BACKSPACE");
@@ -408,15 +409,15 @@ TEST_F(InputTest, TheKeyboardIsReadInChunksOfAtMost80Bytes) {
   ConsoleRedirect console(line + "\n7\n", Endpoint::file);
   testing_support::start_syscall_log();
   char field[12];
-  rt::StatementBlock io{.file = "test", .line = 13, .unit = 5, .format = "(A)", .format_length = 3};
-  rt::st_read(io);
-  rt::transfer_character(io, field, sizeof field);
-  rt::st_read_done(io);
+  console::StatementBlock io{.file = "test", .line = 13, .unit = 5, .format = "(A)", .format_length = 3};
+  console::st_read(io);
+  console::transfer_character(io, field, sizeof field);
+  console::st_read_done(io);
   std::int32_t value = 0;
-  rt::StatementBlock menu{.file = "test", .line = 25, .unit = 5};
-  rt::st_read(menu);
-  rt::transfer_integer(menu, &value);
-  rt::st_read_done(menu);
+  console::StatementBlock menu{.file = "test", .line = 25, .unit = 5};
+  console::st_read(menu);
+  console::transfer_integer(menu, &value);
+  console::st_read_done(menu);
   auto log = testing_support::stop_syscall_log();
   EXPECT_EQ(value, 7);
   ASSERT_FALSE(log.empty());
@@ -434,10 +435,10 @@ TEST_F(InputTest, AReadErrorWhileTheLineIsDroppedIsAnOperatingSystemError) {
   testing_support::inject_read_error(0, 1, EIO);
   char field[12];
   std::int32_t status = 0;
-  rt::StatementBlock io{.file = "test", .line = 13, .unit = 5, .format = "(A)", .format_length = 3, .iostat = &status};
-  rt::st_read(io);
-  rt::transfer_character(io, field, sizeof field);
-  rt::st_read_done(io);
+  console::StatementBlock io{.file = "test", .line = 13, .unit = 5, .format = "(A)", .format_length = 3, .iostat = &status};
+  console::st_read(io);
+  console::transfer_character(io, field, sizeof field);
+  console::st_read_done(io);
   testing_support::clear_read_error();
   EXPECT_EQ(status, EIO);
   EXPECT_STREQ(io.message, std::strerror(EIO));
@@ -447,10 +448,10 @@ TEST_F(InputTest, AReadErrorElsewhereIsTheEndOfInput) {
   ConsoleRedirect console("2\n");
   testing_support::inject_read_error(0, 0, EIO);
   std::int32_t value = unassigned, status = 0;
-  rt::StatementBlock io{.file = "test", .line = 25, .unit = 5, .iostat = &status};
-  rt::st_read(io);
-  rt::transfer_integer(io, &value);
-  rt::st_read_done(io);
+  console::StatementBlock io{.file = "test", .line = 25, .unit = 5, .iostat = &status};
+  console::st_read(io);
+  console::transfer_integer(io, &value);
+  console::st_read_done(io);
   testing_support::clear_read_error();
   EXPECT_EQ(status, -1);
   EXPECT_EQ(value, unassigned);
@@ -463,27 +464,27 @@ using InputDeathTest = InputTest;
 void read_field_at_end_of_input() {
   ConsoleRedirect console("");
   char field[12];
-  rt::StatementBlock io{.file = "velmok", .line = 13, .unit = 5, .format = "(A)", .format_length = 3};
-  rt::st_read(io);
-  rt::transfer_character(io, field, sizeof field);
-  rt::st_read_done(io);
+  console::StatementBlock io{.file = "velmok", .line = 13, .unit = 5, .format = "(A)", .format_length = 3};
+  console::st_read(io);
+  console::transfer_character(io, field, sizeof field);
+  console::st_read_done(io);
 }
 
 void read_bad_real_from_record() {
   char buffer[12] = {'a', 'b', 'c', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
   float value = 0;
-  rt::StatementBlock io{.file = "velmok", .line = 16, .internal = buffer, .internal_length = sizeof buffer};
-  rt::st_read(io);
-  rt::transfer_real(io, &value);
-  rt::st_read_done(io);
+  console::StatementBlock io{.file = "velmok", .line = 16, .internal = buffer, .internal_length = sizeof buffer};
+  console::st_read(io);
+  console::transfer_real(io, &value);
+  console::st_read_done(io);
 }
 
 void read_from_unknown_unit() {
   std::int32_t value = 0;
-  rt::StatementBlock io{.file = "velmok", .line = 3, .unit = 9};
-  rt::st_read(io);
-  rt::transfer_integer(io, &value);
-  rt::st_read_done(io);
+  console::StatementBlock io{.file = "velmok", .line = 3, .unit = 9};
+  console::st_read(io);
+  console::transfer_integer(io, &value);
+  console::st_read_done(io);
 }
 
 TEST_F(InputDeathTest, AFailureWithoutStatusEndsTheProcessWithStatus2) {

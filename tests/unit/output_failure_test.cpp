@@ -19,10 +19,10 @@ using testing_support::ConsoleRedirect;
 using testing_support::Endpoint;
 
 void write_record(std::int32_t unit, const std::string& text) {
-  rt::StatementBlock io{.file = "test", .line = 1, .unit = unit};
-  rt::st_write(io);
-  rt::transfer_character_write(io, text.data(), text.size());
-  rt::st_write_done(io);
+  console::StatementBlock io{.file = "test", .line = 1, .unit = unit};
+  console::st_write(io);
+  console::transfer_character_write(io, text.data(), text.size());
+  console::st_write_done(io);
 }
 
 struct FailedWrites {
@@ -45,7 +45,7 @@ void run_and_finish(const FailedWrites& f) {
     if (i < f.errors.size()) testing_support::inject_write_error(f.fd, i == 0 ? f.successful : 0, f.errors[i]);
     write_record(f.fd == 1 ? 6 : 0, "record " + std::to_string(i));
   }
-  rt::finish_output();
+  console::finish_output();
   testing_support::clear_write_error();
   std::exit(0);
 }
@@ -81,7 +81,7 @@ TEST(OutputFailure, ARunWithoutFailuresEndsNormallyAndWritesOutTheBuffer) {
   ConsoleRedirect console({}, Endpoint::pipe, Endpoint::file);
   write_record(6, "kept");
   EXPECT_EQ(console.output(), "");
-  rt::finish_output();
+  console::finish_output();
   EXPECT_EQ(console.output(), " kept\n");
 }
 

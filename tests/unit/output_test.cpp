@@ -27,17 +27,17 @@ Item real(float value) { return {false, {}, value}; }
 // Runs one output statement on the display unit; returns its status (0 on success).
 std::int32_t write_statement(const std::string& format, const std::vector<Item>& items, std::int32_t unit = 6) {
   std::int32_t status = 0;
-  rt::StatementBlock io{.file = "test", .line = 1, .unit = unit, .iostat = &status};
+  console::StatementBlock io{.file = "test", .line = 1, .unit = unit, .iostat = &status};
   if (!format.empty()) {
     io.format = format.data();
     io.format_length = format.size();
   }
-  rt::st_write(io);
+  console::st_write(io);
   for (const Item& item : items) {
-    if (item.is_text) rt::transfer_character_write(io, item.text.data(), item.text.size());
-    else rt::transfer_real_write(io, &item.value);
+    if (item.is_text) console::transfer_character_write(io, item.text.data(), item.text.size());
+    else console::transfer_real_write(io, &item.value);
   }
-  rt::st_write_done(io);
+  console::st_write_done(io);
   return status;
 }
 
@@ -114,12 +114,12 @@ TEST_P(WriteFailure, StoresTheStatusAndWritesNothing) {
 }
 
 const FailureCase write_failure_cases[] = {
-    FailureCase{"bad_format", "(a", {text("x")}, 6, rt::iostat::format_error},
-    FailureCase{"text_for_fixed_item", "(f8.2)", {text("x")}, 6, rt::iostat::format_error},
-    FailureCase{"value_for_text_item", "(a)", {real(1.0f)}, 6, rt::iostat::format_error},
-    FailureCase{"value_without_value_items", "('x')", {text("y")}, 6, rt::iostat::format_error},
-    FailureCase{"unit_not_connected", "", {text("x")}, 7, rt::iostat::bad_unit},
-    FailureCase{"input_unit", "", {text("x")}, 5, rt::iostat::bad_unit}};
+    FailureCase{"bad_format", "(a", {text("x")}, 6, console::iostat::format_error},
+    FailureCase{"text_for_fixed_item", "(f8.2)", {text("x")}, 6, console::iostat::format_error},
+    FailureCase{"value_for_text_item", "(a)", {real(1.0f)}, 6, console::iostat::format_error},
+    FailureCase{"value_without_value_items", "('x')", {text("y")}, 6, console::iostat::format_error},
+    FailureCase{"unit_not_connected", "", {text("x")}, 7, console::iostat::bad_unit},
+    FailureCase{"input_unit", "", {text("x")}, 5, console::iostat::bad_unit}};
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, WriteFailure,
@@ -146,11 +146,11 @@ TEST(Handover, FreeFormOutputBeyondHalfAMegabyteGoesOutMidStatement) {
   std::string big(300000, 'x');
   testing_support::start_syscall_log();
   {
-    rt::StatementBlock io{.file = "test", .line = 1, .unit = 6};
-    rt::st_write(io);
-    rt::transfer_character_write(io, big.data(), big.size());
-    rt::transfer_character_write(io, big.data(), big.size());
-    rt::st_write_done(io);
+    console::StatementBlock io{.file = "test", .line = 1, .unit = 6};
+    console::st_write(io);
+    console::transfer_character_write(io, big.data(), big.size());
+    console::transfer_character_write(io, big.data(), big.size());
+    console::st_write_done(io);
   }
   auto log = testing_support::stop_syscall_log();
   std::size_t total = 0;
@@ -177,7 +177,7 @@ TEST(Handover, ARegularFileCollectsRecordsUntilHalfTheBufferIsPending) {
   EXPECT_EQ(console.output().size(), 4100u);
   write_records(3, 100);
   EXPECT_EQ(console.output().size(), 4100u);
-  rt::flush_all_units();
+  console::flush_all_units();
   EXPECT_EQ(console.output().size(), 4400u);
   auto log = testing_support::stop_syscall_log();
   EXPECT_EQ(testing_support::write_sizes(log, 1), (std::vector<std::size_t>{4100, 300}));
@@ -213,7 +213,7 @@ TEST(Handover, AFileReceivesTheSameBytesAsAPipeInBoundedWrites) {
       write_statement("", {text("record " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 97), '.'))});
       if (i % 7 == 0) write_statement("(a, $)", {text(" prompt ")});
       if (i % 11 == 0) write_statement("(a, f15.3)", {text(" v ="), real(static_cast<float>(i) / 3.0f)});
-      if (i % 50 == 0) rt::flush_all_units();
+      if (i % 50 == 0) console::flush_all_units();
     }
     console.finish();
     *sizes = testing_support::write_sizes(testing_support::stop_syscall_log(), 1);

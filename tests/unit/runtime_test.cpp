@@ -48,6 +48,11 @@ const NameCase runtime_function_name_cases[] = {
     NameCase{"_ZZN2rt6detail4walkEvENKUlvE_clEv", true},  // a lambda inside the run time
     NameCase{"_ZN2rt12_GLOBAL__N_120fatal_signal_handlerEi", true},  // internal linkage
     NameCase{"__ZN2rt4exitEv", true}, NameCase{"_ZN2rt6detail9next_itemERNS_14StatementBlockE.part.0", true},
+    NameCase{"_ZN7console8st_writeERNS_14StatementBlockE", true},
+    NameCase{"_ZN7console6detail9next_itemERNS_14StatementBlockE.part.0", true},
+    NameCase{"_ZN7console12_GLOBAL__N_14emitERNS_4UnitEPKcm", true},  // internal linkage
+    NameCase{"_ZNK7console8RealText7convertERf", true},
+    NameCase{"_ZN8consoles3fooEv", false}, NameCase{"_ZN6consol3fooEv", false},
     NameCase{"chislo", false}, NameCase{"chislointeger", false}, NameCase{"velmok", false},
     NameCase{"main", false}, NameCase{"clear_screen", false}, NameCase{"__libc_start_main", false},
     NameCase{"_ZN3rtx3fooEv", false}, NameCase{"_ZN2r13fooEv", false},

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-namespace rt::console_text {
+namespace rt::utf16 {
 
 // UTF-8 to UTF-16, one hand-over after another.  An ill-formed sequence
 // becomes one U+FFFD for each maximal part of it, as Unicode recommends.  A
@@ -59,4 +59,4 @@ class TypedText {
   bool ended_ = false;
 };
 
-}  // namespace rt::console_text
+}  // namespace rt::utf16

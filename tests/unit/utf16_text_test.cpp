@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "runtime/console_text.hpp"
+#include "runtime/utf16_text.hpp"
 
 namespace {
 
-using rt::console_text::TypedText;
-using rt::console_text::Utf8ToUtf16;
+using rt::utf16::TypedText;
+using rt::utf16::Utf8ToUtf16;
 
 // Converts the hand-overs one after another, with room for `capacity`
 // units at a time, as the console's writer does.

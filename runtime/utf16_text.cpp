@@ -1,9 +1,9 @@
-#include "runtime/console_text.hpp"
+#include "runtime/utf16_text.hpp"
 
 #include <algorithm>
 #include <cstring>
 
-namespace rt::console_text {
+namespace rt::utf16 {
 
 namespace {
 
@@ -158,4 +158,4 @@ std::size_t TypedText::take(char* bytes, std::size_t count) {
   return taken;
 }
 
-}  // namespace rt::console_text
+}  // namespace rt::utf16

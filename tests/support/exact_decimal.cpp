@@ -1,4 +1,4 @@
-#include "tests/reference/exact_decimal.hpp"
+#include "tests/support/exact_decimal.hpp"
 
 #include <algorithm>
 #include <cstddef>

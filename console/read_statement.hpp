@@ -1,0 +1,19 @@
+// Input statements: from the keyboard unit, free-form or through a format,
+// and free-form from an internal record made of a text variable.  st_read_done
+// drops the rest of the line that the statement read from.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "console/statement_block.hpp"
+
+namespace console {
+
+void st_read(StatementBlock& io);
+void transfer_integer(StatementBlock& io, std::int32_t* target);
+void transfer_real(StatementBlock& io, float* target);
+void transfer_character(StatementBlock& io, char* target, std::size_t length);
+void st_read_done(StatementBlock& io);
+
+}  // namespace console

@@ -1,0 +1,24 @@
+// The two forms of an impedance as the dialogue reads them: the prompts for
+// their two parts, with the source lines of their statements and of the
+// empty record after them, and the threshold of the entry test.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <string_view>
+
+// The binary32 number nearest to 1e-5: a smaller part is refused.
+inline constexpr float threshold = std::bit_cast<float>(0x3727C5ACu);
+
+struct FormPrompts {
+  std::int32_t active_line;
+  std::string_view active;
+  std::int32_t reactive_line;
+  std::string_view reactive;
+  std::int32_t end_line;
+};
+
+inline constexpr FormPrompts series_prompts{76, " Активная часть последовательного соединения\t= ", 77,
+                                            " Реактивная часть последовательного соединения\t= ", 78};
+inline constexpr FormPrompts parallel_prompts{89, " Активная часть параллельного соединения\t= ", 90,
+                                              " Реактивная часть параллельного соединения\t= ", 91};
