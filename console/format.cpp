@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "runtime/alloc.hpp"
+#include "runtime/bytes.hpp"
 
 namespace console {
 
@@ -89,32 +90,23 @@ struct FormatParser {
   }
 };
 
-// A text of a few bytes is read as two words, which overlap when it is
-// shorter than two: a loop over its bytes, or a call of the C library,
-// costs more than the program's formats are long.
-template <typename Word>
-Word load(const char* bytes) {
-  Word word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
 // The exclusive-or of the bytes of a text of 4 to 16 bytes, folded into one
-// word: its first and its last word, without the bytes that they share.
+// word: its first and its last word, without the bytes that they share.  A
+// loop over its bytes costs more than the program's formats are long.
 template <typename Word>
 Word fold_two_words(const char* text, std::size_t length) {
-  Word last = load<Word>(text + length - sizeof(Word));
+  Word last = rt::load_word<Word>(text + length - sizeof(Word));
   std::size_t shared = 2 * sizeof(Word) - length;
   // The shared bytes begin the last word in memory.
   if constexpr (std::endian::native == std::endian::little) last = shared == sizeof(Word) ? 0 : last >> shared * 8;
   else last = shared == sizeof(Word) ? 0 : last << shared * 8;
-  return load<Word>(text) ^ last;
+  return rt::load_word<Word>(text) ^ last;
 }
 
 // The slot of a text: the exclusive-or of all its bytes, low 4 bits.
 unsigned slot_of(const char* text, std::size_t length) {
   std::uint64_t key = 0;
-  for (; length > 16; text += 8, length -= 8) key ^= load<std::uint64_t>(text);
+  for (; length > 16; text += 8, length -= 8) key ^= rt::load_word<std::uint64_t>(text);
   if (length >= 8) key ^= fold_two_words<std::uint64_t>(text, length);
   else if (length >= 4) key ^= fold_two_words<std::uint32_t>(text, length);
   else
@@ -123,22 +115,6 @@ unsigned slot_of(const char* text, std::size_t length) {
   key ^= key >> 16;
   key ^= key >> 8;
   return static_cast<unsigned>(key % format_cache_slots);
-}
-
-// Whether two texts of `length` bytes are equal: their first and their last
-// words, which overlap when they are shorter than two.
-bool same_bytes(const char* a, const char* b, std::size_t length) {
-  for (; length > 16; a += 8, b += 8, length -= 8)
-    if (load<std::uint64_t>(a) != load<std::uint64_t>(b)) return false;
-  if (length >= 8)
-    return load<std::uint64_t>(a) == load<std::uint64_t>(b) &&
-           load<std::uint64_t>(a + length - 8) == load<std::uint64_t>(b + length - 8);
-  if (length >= 4)
-    return load<std::uint32_t>(a) == load<std::uint32_t>(b) &&
-           load<std::uint32_t>(a + length - 4) == load<std::uint32_t>(b + length - 4);
-  for (; length > 0; ++a, ++b, --length)
-    if (*a != *b) return false;
-  return true;
 }
 
 }  // namespace
@@ -206,7 +182,7 @@ namespace {
 
 [[gnu::hot]] FormatParse cached_format(FormatCache& cache, const char* text, std::size_t length) {
   ParsedFormat*& slot = cache.slots[slot_of(text, length)];
-  if (slot != nullptr && slot->source_length == length && same_bytes(slot->source, text, length))
+  if (slot != nullptr && slot->source_length == length && rt::same_bytes(slot->source, text, length))
     return {slot, nullptr};
   return parse_into_slot(slot, text, length);
 }

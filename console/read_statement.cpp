@@ -110,10 +110,8 @@ using detail::unread_input_byte;
 // eight at a time: the value field is mostly blanks.
 [[gnu::hot]] std::size_t without_trailing_blanks(const char* text, std::size_t length) {
   constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
-  for (std::uint64_t word; length >= sizeof word; length -= sizeof word) {
-    std::memcpy(&word, text + length - sizeof word, sizeof word);
-    if (word != eight_blanks) break;
-  }
+  for (; length >= sizeof eight_blanks; length -= sizeof eight_blanks)
+    if (rt::load_word<std::uint64_t>(text + length - sizeof eight_blanks) != eight_blanks) break;
   while (length > 0 && text[length - 1] == ' ') --length;
   return length;
 }
@@ -185,7 +183,7 @@ using detail::unread_input_byte;
   }
   if (io.internal != nullptr) {
     // The format of an internal record was parsed for this statement alone.
-    if (t.format != nullptr) free_format(t.format);
+    free_format(t.format);
     give_back_internal_unit_number(io.unit);
   }
   t.format = nullptr;

@@ -1,8 +1,8 @@
-// Copying and filling the few bytes of a record in place.  A statement
-// moves some dozens of bytes at a time: a call of the C library's memcpy or
-// memset costs more than that, and its code, its table of entry points and
-// its tuning data lie on pages of their own, which every record would touch
-// again after the system call of the record before.
+// Copying, filling and comparing the few bytes of a record in place.  A
+// statement moves some dozens of bytes at a time: a call of the C library's
+// memcpy, memset or memcmp costs more than that, and its code, its table of
+// entry points and its tuning data lie on pages of their own, which every
+// record would touch again after the system call of the record before.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +10,20 @@
 #include <cstring>
 
 namespace rt {
+
+// The `Word` at `bytes`, whatever their alignment: one load.
+template <typename Word>
+inline Word load_word(const char* bytes) {
+  Word word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Stores `word` at `bytes`, whatever their alignment: one store.
+template <typename Word>
+inline void store_word(char* bytes, Word word) {
+  std::memcpy(bytes, &word, sizeof word);
+}
 
 namespace detail {
 
@@ -20,9 +34,7 @@ struct Pair {
 
 template <typename Word>
 inline void copy_word(char* to, const char* from) {
-  Word word;
-  std::memcpy(&word, from, sizeof word);
-  std::memcpy(to, &word, sizeof word);
+  store_word(to, load_word<Word>(from));
 }
 
 // A piece of one to two words: its first and its last word, which overlap
@@ -35,8 +47,14 @@ inline void copy_ends(char* to, const char* from, std::size_t count) {
 
 template <typename Word>
 inline void fill_ends(char* to, Word pattern, std::size_t count) {
-  std::memcpy(to, &pattern, sizeof pattern);
-  std::memcpy(to + count - sizeof pattern, &pattern, sizeof pattern);
+  store_word(to, pattern);
+  store_word(to + count - sizeof pattern, pattern);
+}
+
+template <typename Word>
+inline bool same_ends(const char* a, const char* b, std::size_t count) {
+  return load_word<Word>(a) == load_word<Word>(b) &&
+         load_word<Word>(a + count - sizeof(Word)) == load_word<Word>(b + count - sizeof(Word));
 }
 
 }  // namespace detail
@@ -64,12 +82,24 @@ inline void copy_bytes(char* to, const char* from, std::size_t count) {
 inline void fill_bytes(char* to, char byte, std::size_t count) {
   std::uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(byte);
   if (count >= 8) {
-    for (std::size_t i = 0; i + 8 < count; i += 8) std::memcpy(to + i, &pattern, sizeof pattern);
-    return std::memcpy(to + count - 8, &pattern, sizeof pattern), void();
+    // Words, then the last word, which may overlap the one before.
+    for (std::size_t i = 0; i + 8 < count; i += 8) store_word(to + i, pattern);
+    return store_word(to + count - 8, pattern);
   }
   if (count >= 4) return detail::fill_ends(to, static_cast<std::uint32_t>(pattern), count);
   if (count >= 2) return detail::fill_ends(to, static_cast<std::uint16_t>(pattern), count);
   if (count == 1) *to = byte;
+}
+
+// Whether the `count` bytes at `a` and at `b` are the same.
+inline bool same_bytes(const char* a, const char* b, std::size_t count) {
+  for (; count > 16; a += 8, b += 8, count -= 8)
+    if (load_word<std::uint64_t>(a) != load_word<std::uint64_t>(b)) return false;
+  if (count >= 8) return detail::same_ends<std::uint64_t>(a, b, count);
+  if (count >= 4) return detail::same_ends<std::uint32_t>(a, b, count);
+  for (; count > 0; ++a, ++b, --count)
+    if (*a != *b) return false;
+  return true;
 }
 
 }  // namespace rt
