@@ -2,8 +2,7 @@
 # what is missing, builds the programs and runs every test; `make install`
 # installs velmok (PREFIX, DESTDIR); `make package` makes the Debian
 # packages, the tarballs, the Windows zip and the Windows installer in
-# build/packages; `make bench`
-# runs the benchmarks.
+# build/packages; `make bench` runs the benchmarks.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -35,11 +34,11 @@ install:
 	@tools/build-velmok
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
-# The tests are built in the tree that make run uses, in the Windows one
-# and in the sanitizer one.  The Windows build comes first: its unit tests
-# make the Wine prefix, and the Linux build's end-to-end suites run
-# velmok-win.exe from it, as they run the 64-bit ARM build's programs
-# under qemu.
+# The tests are built in the tree that make run uses, in the Windows one,
+# the 64-bit ARM one and the sanitizer one.  The Windows build comes first:
+# its unit tests make the Wine prefix, and the Linux build's end-to-end
+# suites run velmok-win.exe from it, as they run the 64-bit ARM build's
+# programs under qemu.
 check:
 	tools/install-deps check
 	cmake --preset windows -DVELMOK_TESTS=ON
@@ -107,8 +106,9 @@ exhaustive:
 # console layer beside the bare library calls, then the session benchmark of
 # velmok against a minimal C program (bench/README.md).  BEFORE=path
 # measures another build beside this one, in the same run: the build tree
-# of another checkout's preset bench (its velmok and its velmok-portable,
-# as "before" and "before-port"), or one velmok program.
+# of another checkout's preset bench (its velmok, and its velmok-portable
+# with the free screen clearing, bench/velmok_portable_free_clearing, as
+# "before" and "before-port"), or one velmok program.
 BEFORE_PROGRAMS = $(if $(wildcard $(BEFORE)/velmok),before=$(BEFORE)/velmok \
   $(if $(wildcard $(BEFORE)/bench/velmok_portable_free_clearing),before-port=$(BEFORE)/bench/velmok_portable_free_clearing),\
   before=$(BEFORE))

@@ -7,7 +7,7 @@
 # of an error termination.  Only the optimised builds are trimmed: the
 # debug builds, the sanitizer and fuzzing builds and the tests' own code
 # keep everything for a debugger.
-set(velmok_trimmed "$<AND:$<CONFIG:Release,RelWithDebInfo,MinSizeRel>,$<NOT:$<BOOL:${VELMOK_SANITIZE}>>>")
+set(velmok_trimmed "$<AND:${velmok_optimised},$<NOT:$<BOOL:${VELMOK_SANITIZE}>>>")
 # On Linux every object records the options it was compiled with
 # (.GCC.command.line), also one without debug information, whose compile
 # unit cannot record them: the hardening test reads them there.
@@ -19,9 +19,10 @@ set(velmok_trace_lines "$<${velmok_trimmed}:-g1;-gno-column-info>;${velmok_recor
 # velmok_trace_information(PROGRAM targets... RUN_TIME targets...): the
 # objects of the program's own routines carry the line information of
 # velmok_trace_lines; those of the run time carry none, since the trace
-# tells the run time's frames by their symbols and leaves them out, except
-# the unit of runtime/line_information_probe.cpp, which the trace looks up
-# to tell whether the program has line information at all.
+# tells the run time's frames by their symbols and leaves them out.  The
+# one exception, runtime/line_information_probe.cpp, which the trace looks
+# up to tell whether the program has line information at all, takes
+# velmok_trace_lines as a property of its own (runtime/CMakeLists.txt).
 function(velmok_trace_information)
   cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "PROGRAM;RUN_TIME")
   foreach(target IN LISTS arg_PROGRAM)

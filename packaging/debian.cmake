@@ -23,6 +23,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # changelog in Debian's format, compressed manual pages.
 include(${CMAKE_CURRENT_LIST_DIR}/debian/debian_files.cmake)
 velmok_debian_copyright("${PROJECT_SOURCE_DIR}/LICENSE" "${CMAKE_CURRENT_SOURCE_DIR}/notices/libbacktrace.txt"
+                        "${CMAKE_CURRENT_SOURCE_DIR}/notices/glibc.txt"
                         "${CMAKE_CURRENT_BINARY_DIR}/debian/copyright")
 velmok_debian_changelog("${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${CPACK_DEBIAN_PACKAGE_MAINTAINER}"
                         "${CMAKE_CURRENT_BINARY_DIR}/debian/changelog")

@@ -6,11 +6,8 @@
 # takes the owner of each file and the local time zone.  Here the members
 # are in the order of their names, owned by root, with the time of
 # SOURCE_DATE_EPOCH (the time of packing when it is not set) in UTC.
-if(DEFINED ENV{SOURCE_DATE_EPOCH})
-  set(time "$ENV{SOURCE_DATE_EPOCH}")
-else()
-  string(TIMESTAMP time "%s")
-endif()
+# (string(TIMESTAMP) takes SOURCE_DATE_EPOCH when it is set.)
+string(TIMESTAMP time "%s" UTC)
 # The staged files are in CPACK_TEMPORARY_DIRECTORY, a directory named like
 # the package in CPACK_TOPLEVEL_DIRECTORY: the archive's top directory.
 get_filename_component(top "${CPACK_TEMPORARY_DIRECTORY}" NAME)

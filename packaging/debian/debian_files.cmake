@@ -1,6 +1,7 @@
 # The two files that Debian wants beside the documentation of a package,
 # written from the project's own LICENSE and CHANGELOG.md and from the
-# notice of the libbacktrace linked into the program.
+# notices of the libraries linked into the program: libbacktrace, and the
+# two rounding-mode functions of the C library's maths library.
 
 # velmok_debian_notice(file holder terms): the holder of the first
 # "Copyright (c)" line of a licence notice, and its terms (after the first
@@ -18,11 +19,14 @@ function(velmok_debian_notice file holder_out terms_out)
   set(${terms_out} "${terms}" PARENT_SCOPE)
 endfunction()
 
-# velmok_debian_copyright(license libbacktrace_notice output): the licence,
-# and that of GCC's libbacktrace, which is linked into the program, in
-# Debian's machine-readable copyright format.
-function(velmok_debian_copyright license libbacktrace_notice output)
+# velmok_debian_copyright(license libbacktrace_notice glibc_notice output):
+# the licence, that of GCC's libbacktrace and that of the GNU C Library,
+# parts of which are linked into the program, in Debian's machine-readable
+# copyright format.  The C library's licence is one of Debian's common
+# licences, named rather than copied.
+function(velmok_debian_copyright license libbacktrace_notice glibc_notice output)
   velmok_debian_notice("${license}" holder terms)
+  velmok_debian_notice("${glibc_notice}" glibc_holder glibc_terms)
   velmok_debian_notice("${libbacktrace_notice}" libbacktrace_holder libbacktrace_terms)
   file(WRITE "${output}"
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
@@ -36,7 +40,7 @@ function(velmok_debian_copyright license libbacktrace_notice output)
     "Comment: GCC's libbacktrace, linked into usr/bin/velmok: it reads the\n"
     " program's debugging information for the stack traces of its diagnostics.\n\n"
     "Files: glibc/*\n"
-    "Copyright: 1991-2022 Free Software Foundation, Inc.\n"
+    "Copyright: ${glibc_holder}\n"
     "License: LGPL-2.1+\n"
     "Comment: fegetround and fesetround of the GNU C Library's maths library,\n"
     " linked into usr/bin/velmok; their source is that of Debian's source\n"
