@@ -120,12 +120,42 @@ removal_command() {
     sed -e 's/^ *//' -e 's/^sudo //' -e "s|/usr/local|$2|g"
 }
 
-# removes_every_file DOCUMENT PREFIX: the removal command of DOCUMENT,
-# run for PREFIX, leaves no file there.
+# The files of another package beside velmok's in PREFIX, which its removal
+# command must leave alone.
+other_package_files="bin/other share/man/man1/other.1 share/doc/other/x"
+
+# removes_every_file DOCUMENT PREFIX: the removal command of DOCUMENT, run
+# for PREFIX beside the files of another package, takes away every file of
+# velmok's there and no other.  It runs as root, so it must be "rm -r" and
+# paths under PREFIX, none with a .. in it, which rm gets as written,
+# without the shell's expansions; anything else fails the test before a
+# file is removed.
 removes_every_file() {
+  removal_document=$(basename "$1")
+  removal_prefix=$2
   removal=$(removal_command "$1" "$2")
-  [ -n "$removal" ] || fail "$(basename "$1") says nowhere how to remove velmok"
-  sh -c "$removal" || fail "$(basename "$1"): its removal command failed: $removal"
-  left=$(find "$2" ! -type d)
-  [ -z "$left" ] || fail "$(basename "$1"): its removal command leaves $left"
+  [ -n "$removal" ] || fail "$removal_document says nowhere how to remove velmok"
+  for other in $other_package_files; do
+    mkdir -p "$(dirname "$removal_prefix/$other")"
+    echo other >"$removal_prefix/$other"
+  done
+  # Its words, split as the shell would but without globbing.
+  set -f
+  set -- $(printf '%s\n' "$removal" | sed 's/\\$//')
+  set +f
+  [ $# -gt 2 ] && [ "$1" = rm ] && [ "$2" = -r ] ||
+    fail "$removal_document: its removal command is not rm -r and paths: $removal"
+  shift 2
+  for path do
+    case $path in
+      */../* | */..) fail "$removal_document: its removal command climbs out of $removal_prefix: $path" ;;
+      "$removal_prefix"/?*) ;;
+      *) fail "$removal_document: its removal command removes $path, not under $removal_prefix" ;;
+    esac
+  done
+  rm -r "$@" || fail "$removal_document: its removal command failed: $removal"
+  left=$(cd "$removal_prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+  expected=$(printf '%s\n' $other_package_files | LC_ALL=C sort)
+  [ "$left" = "$expected" ] ||
+    fail "$removal_document: its removal command leaves other files than those of another package ($expected): $left"
 }
