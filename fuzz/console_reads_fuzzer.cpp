@@ -33,9 +33,8 @@
 #include "converter/sub.hpp"
 #include "fuzz/harness.hpp"
 #include "fuzz/real_item_oracle.hpp"
-#include "platform_run_time_options.hpp"
-#include "runtime/options.hpp"
 #include "tests/support/internal_read.hpp"
+#include "tests/support/program_options.hpp"
 
 namespace {
 
@@ -204,10 +203,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   keyboard_file = memfd_create("keyboard", 0);
   FUZZ_CHECK(keyboard_file >= 0, "no memory file");
   // The program's own options: a read after the end of input fails at once.
-  // (Applying them through the entry's call would install the run time's
-  // fatal-signal handler in place of the fuzzer's.)
-  rt::options.warning_mask = run_time_options[0];
-  rt::options.sign_zero = run_time_options[4];
+  testing_support::apply_program_options();
   return 0;
 }
 
