@@ -12,6 +12,8 @@
 //   - a failure has a non-zero status and a message;
 //   - after the keyboard has met the end of input, every keyboard read
 //     fails at once with the read-after-end status, reading nothing;
+//   - the menu read ends the program when, and only when, the input has
+//     ended;
 //   - a value that is read agrees with what the input says: the integer's
 //     digits stand in it, the field's bytes are a line's first bytes, the
 //     real is the exact reference's value of the field, the answer's bytes
@@ -79,7 +81,11 @@ class Dialogue {
         check_digits_in_input(value);
         choice = value;
       }
-      switch (sub::after_menu_read(status)) {
+      sub::MenuRead decision = sub::after_menu_read(status);
+      // The program ends at the menu when, and only when, the input has.
+      FUZZ_CHECK(ended_ == (decision == sub::MenuRead::end_program), "status %d, the input %s", status,
+                 ended_ ? "ended" : "not ended");
+      switch (decision) {
         case sub::MenuRead::take: return true;
         case sub::MenuRead::end_program: return false;
         case sub::MenuRead::read_again: break;
