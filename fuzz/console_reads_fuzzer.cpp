@@ -3,9 +3,10 @@
 // field with its first comma turned into a point, the real scanned from
 // that internal record, and the 3-byte answer.  What the readers do with
 // their statements' results (module sub: the menu read's retries and end,
-// the field's comma) and the entry test's threshold are the program's own.  The input reaches the
-// keyboard unit through descriptor 0, a memory file, so that the unit's own
-// code reads it: chunks of up to 80 bytes, its end-of-file state.
+// the field's comma) and the entry test's threshold are the program's own.
+// The input reaches the keyboard unit through descriptor 0, a memory file,
+// so that the unit's own code reads it: chunks of up to 80 bytes, its
+// end-of-file state.
 //
 // Every statement gets a status variable; where velmok has none, a failure
 // is where the program would end, and the input ends there.  Checked:
