@@ -26,16 +26,21 @@ make_package() {
   [ -f "$work/$3" ] || fail "CPack made no $3"
 }
 
-# has_notice FILE NAME: FILE (CR LF line ends or not) carries the notice of
-# the library NAME, packaging/notices/NAME.txt, under a line that names it.
+# has_notice FILE NAME...: FILE (CR LF line ends or not) carries the notice
+# of each library NAME, packaging/notices/NAME.txt, under a line that names
+# it.
 has_notice() {
-  notice="$(dirname "$0")/../../packaging/notices/$2.txt"
   tr -d '\r' <"$1" >"$work/notices"
-  grep -q "^$2, " "$work/notices" || fail "$1 does not name $2"
-  first=$(grep -n -x -F "$(head -n 1 "$notice")" "$work/notices" | head -n 1 | cut -d: -f1)
-  [ -n "$first" ] || fail "$1 has no notice of $2"
-  sed -n "$first,\$p" "$work/notices" | head -n "$(wc -l <"$notice")" | cmp -s - "$notice" ||
-    fail "$1 has not the whole notice of $2"
+  notices_file=$1
+  shift
+  for library do
+    notice="$(dirname "$0")/../../packaging/notices/$library.txt"
+    grep -q "^$library, " "$work/notices" || fail "$notices_file does not name $library"
+    first=$(grep -n -x -F "$(head -n 1 "$notice")" "$work/notices" | head -n 1 | cut -d: -f1)
+    [ -n "$first" ] || fail "$notices_file has no notice of $library"
+    sed -n "$first,\$p" "$work/notices" | head -n "$(wc -l <"$notice")" | cmp -s - "$notice" ||
+      fail "$notices_file has not the whole notice of $library"
+  done
 }
 
 # names_only_present_files DIR: every file that a text in DIR names (a word
@@ -110,6 +115,24 @@ mentioned_in() {
   for document do
     grep -qF "$file_name" "$document" || fail "$(basename "$document") does not name $file_name"
   done
+}
+
+# readmes_name_and_list NAME LIST FILES: each read-me file of the source
+# tree names the file NAME and lists the files of FILES (as lists_files).
+readmes_name_and_list() {
+  for readme in "$source_dir/README.md" "$source_dir/README.ru.md"; do
+    mentioned_in "$1" "$readme"
+    lists_files "$readme" "$2" "$3"
+  done
+}
+
+# run_on PROCESSOR QEMU COMMAND...: COMMAND, under the emulator QEMU when
+# PROCESSOR is aarch64.
+run_on() {
+  run_processor=$1
+  run_qemu=$2
+  shift 2
+  if [ "$run_processor" = aarch64 ]; then "$run_qemu" "$@"; else "$@"; fi
 }
 
 # removal_command DOCUMENT PREFIX: the command with which DOCUMENT removes
