@@ -177,8 +177,8 @@ removes_every_file() {
     esac
   done
   rm -r "$@" || fail "$removal_document: its removal command failed: $removal"
-  left=$(cd "$removal_prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
-  expected=$(printf '%s\n' $other_package_files | LC_ALL=C sort)
+  left=$(cd "$removal_prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+  expected=$(printf '%s\n' $other_package_files | LC_ALL=C sort | tr '\n' ' ')
   [ "$left" = "$expected" ] ||
-    fail "$removal_document: its removal command leaves other files than those of another package ($expected): $left"
+    fail "$removal_document: after its removal command: ${left:-nothing}; only the other package's should stay: $expected"
 }
