@@ -9,9 +9,9 @@
 //                 [--no-callgrind] NAME=PROGRAM...
 //
 // Each NAME=PROGRAM is a velmok to measure (another build of it, say),
-// besides those of this build ("velmok", and "portable" where it has one).  --smoke runs every step once on short
-// sessions and checks what the programs write, as a test: it times
-// nothing worth reading.
+// besides those of this build ("velmok", and "portable" where it has one).
+// --smoke runs every step once on short sessions and checks what the
+// programs write, as a test: it times nothing worth reading.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>

@@ -3,15 +3,18 @@
 // field with its first comma turned into a point, the real scanned from
 // that internal record, and the 3-byte answer.  What the readers do with
 // their statements' results (module sub: the menu read's retries and end,
-// the field's comma) and the entry test's threshold are the program's own.  The input reaches the
-// keyboard unit through descriptor 0, a memory file, so that the unit's own
-// code reads it: chunks of up to 80 bytes, its end-of-file state.
+// the field's comma) and the entry test's threshold are the program's own.
+// The input reaches the keyboard unit through descriptor 0, a memory file,
+// so that the unit's own code reads it: chunks of up to 80 bytes, its
+// end-of-file state.
 //
 // Every statement gets a status variable; where velmok has none, a failure
 // is where the program would end, and the input ends there.  Checked:
 //   - a failure has a non-zero status and a message;
 //   - after the keyboard has met the end of input, every keyboard read
 //     fails at once with the read-after-end status, reading nothing;
+//   - the menu read ends the program when, and only when, the input has
+//     ended;
 //   - a value that is read agrees with what the input says: the integer's
 //     digits stand in it, the field's bytes are a line's first bytes, the
 //     real is the exact reference's value of the field, the answer's bytes
@@ -33,9 +36,8 @@
 #include "converter/sub.hpp"
 #include "fuzz/harness.hpp"
 #include "fuzz/real_item_oracle.hpp"
-#include "platform_run_time_options.hpp"
-#include "runtime/options.hpp"
 #include "tests/support/internal_read.hpp"
+#include "tests/support/program_options.hpp"
 
 namespace {
 
@@ -80,7 +82,11 @@ class Dialogue {
         check_digits_in_input(value);
         choice = value;
       }
-      switch (sub::after_menu_read(status)) {
+      sub::MenuRead decision = sub::after_menu_read(status);
+      // The program ends at the menu when, and only when, the input has.
+      FUZZ_CHECK(ended_ == (decision == sub::MenuRead::end_program), "status %d, the input %s", status,
+                 ended_ ? "ended" : "not ended");
+      switch (decision) {
         case sub::MenuRead::take: return true;
         case sub::MenuRead::end_program: return false;
         case sub::MenuRead::read_again: break;
@@ -204,10 +210,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   keyboard_file = memfd_create("keyboard", 0);
   FUZZ_CHECK(keyboard_file >= 0, "no memory file");
   // The program's own options: a read after the end of input fails at once.
-  // (Applying them through the entry's call would install the run time's
-  // fatal-signal handler in place of the fuzzer's.)
-  rt::options.warning_mask = run_time_options[0];
-  rt::options.sign_zero = run_time_options[4];
+  testing_support::apply_program_options();
   return 0;
 }
 

@@ -13,6 +13,8 @@ shift
 name=$(basename "$document")
 
 doc_blocks "$document" "$work/blocks"
+ls "$work/blocks"/*.sh >/dev/null 2>&1 || fail "$name has no shell example"
+ls "$work/blocks"/*.results >/dev/null 2>&1 || fail "$name has no table of results"
 export TERM=xterm
 # The text of an output, as it is compared.
 comparable() { awk '{ gsub(/0x[0-9a-f]+/, "0x..."); sub(/[ \t]+$/, ""); print }' "$1"; }

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
-#include "tests/e2e/program_under_test.hpp"
 #include "tests/support/run_program.hpp"
 
 namespace {
@@ -38,7 +38,6 @@ struct Session {
 class UnderValgrind : public testing::TestWithParam<Session> {};
 
 TEST_P(UnderValgrind, SameOutputNoMemoryError) {
-  if (program_under_test::emulated) GTEST_SKIP() << "valgrind here runs x86-64 programs only";
   const Session& s = GetParam();
   ProgramRun plain = run(s.input, false);
   ProgramRun checked = run(s.input, true);

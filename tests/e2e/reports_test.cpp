@@ -28,10 +28,8 @@ using trace_lines::frames_of;
 using program_under_test::emulated;
 
 ProgramRun run(const std::string& program, const std::string& input, RunSetup setup = {}) {
-  setup.input = input;
-  setup.path_prefix = VELMOK_STUB_DIR;
   setup.environment.push_back("LC_ALL=C");
-  return program_under_test::run_command(program_under_test::command_for(program), setup);
+  return program_under_test::run(input, setup, program_under_test::command_for(program));
 }
 
 // runtime_probe with `setup`, started as the programs under test are.

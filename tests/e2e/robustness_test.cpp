@@ -21,10 +21,8 @@ const std::string session = "1\n3\n4\nn\n";
 const std::string session_output = pass_start() + series("8.333", "6.250") + end();
 
 ProgramRun run(const std::string& input, RunSetup setup = {}) {
-  setup.input = input;
-  setup.path_prefix = VELMOK_STUB_DIR;
   setup.environment.push_back("LC_ALL=C");
-  return program_under_test::run_command(program_under_test::command(), setup);
+  return program_under_test::run(input, setup);
 }
 
 // The clearing command is not run: system() does nothing.  (The

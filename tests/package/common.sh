@@ -26,16 +26,21 @@ make_package() {
   [ -f "$work/$3" ] || fail "CPack made no $3"
 }
 
-# has_notice FILE NAME: FILE (CR LF line ends or not) carries the notice of
-# the library NAME, packaging/notices/NAME.txt, under a line that names it.
+# has_notice FILE NAME...: FILE (CR LF line ends or not) carries the notice
+# of each library NAME, packaging/notices/NAME.txt, under a line that names
+# it.
 has_notice() {
-  notice="$(dirname "$0")/../../packaging/notices/$2.txt"
   tr -d '\r' <"$1" >"$work/notices"
-  grep -q "^$2, " "$work/notices" || fail "$1 does not name $2"
-  first=$(grep -n -x -F "$(head -n 1 "$notice")" "$work/notices" | head -n 1 | cut -d: -f1)
-  [ -n "$first" ] || fail "$1 has no notice of $2"
-  sed -n "$first,\$p" "$work/notices" | head -n "$(wc -l <"$notice")" | cmp -s - "$notice" ||
-    fail "$1 has not the whole notice of $2"
+  notices_file=$1
+  shift
+  for library do
+    notice="$(dirname "$0")/../../packaging/notices/$library.txt"
+    grep -q "^$library, " "$work/notices" || fail "$notices_file does not name $library"
+    first=$(grep -n -x -F "$(head -n 1 "$notice")" "$work/notices" | head -n 1 | cut -d: -f1)
+    [ -n "$first" ] || fail "$notices_file has no notice of $library"
+    sed -n "$first,\$p" "$work/notices" | head -n "$(wc -l <"$notice")" | cmp -s - "$notice" ||
+      fail "$notices_file has not the whole notice of $library"
+  done
 }
 
 # names_only_present_files DIR: every file that a text in DIR names (a word
@@ -112,6 +117,24 @@ mentioned_in() {
   done
 }
 
+# readmes_name_and_list NAME LIST FILES: each read-me file of the source
+# tree names the file NAME and lists the files of FILES (as lists_files).
+readmes_name_and_list() {
+  for readme in "$source_dir/README.md" "$source_dir/README.ru.md"; do
+    mentioned_in "$1" "$readme"
+    lists_files "$readme" "$2" "$3"
+  done
+}
+
+# run_on PROCESSOR QEMU COMMAND...: COMMAND, under the emulator QEMU when
+# PROCESSOR is aarch64.
+run_on() {
+  run_processor=$1
+  run_qemu=$2
+  shift 2
+  if [ "$run_processor" = aarch64 ]; then "$run_qemu" "$@"; else "$@"; fi
+}
+
 # removal_command DOCUMENT PREFIX: the command with which DOCUMENT removes
 # what was copied to /usr/local ("sudo rm -r /usr/local/..." with its
 # continuation lines), for PREFIX and without sudo.
@@ -120,12 +143,42 @@ removal_command() {
     sed -e 's/^ *//' -e 's/^sudo //' -e "s|/usr/local|$2|g"
 }
 
-# removes_every_file DOCUMENT PREFIX: the removal command of DOCUMENT,
-# run for PREFIX, leaves no file there.
+# The files of another package beside velmok's in PREFIX, which its removal
+# command must leave alone.
+other_package_files="bin/other share/man/man1/other.1 share/doc/other/x"
+
+# removes_every_file DOCUMENT PREFIX: the removal command of DOCUMENT, run
+# for PREFIX beside the files of another package, takes away every file of
+# velmok's there and no other.  It runs as root, so it must be "rm -r" and
+# paths under PREFIX, none with a .. in it, which rm gets as written,
+# without the shell's expansions; anything else fails the test before a
+# file is removed.
 removes_every_file() {
+  removal_document=$(basename "$1")
+  removal_prefix=$2
   removal=$(removal_command "$1" "$2")
-  [ -n "$removal" ] || fail "$(basename "$1") says nowhere how to remove velmok"
-  sh -c "$removal" || fail "$(basename "$1"): its removal command failed: $removal"
-  left=$(find "$2" ! -type d)
-  [ -z "$left" ] || fail "$(basename "$1"): its removal command leaves $left"
+  [ -n "$removal" ] || fail "$removal_document says nowhere how to remove velmok"
+  for other in $other_package_files; do
+    mkdir -p "$(dirname "$removal_prefix/$other")"
+    echo other >"$removal_prefix/$other"
+  done
+  # Its words, split as the shell would but without globbing.
+  set -f
+  set -- $(printf '%s\n' "$removal" | sed 's/\\$//')
+  set +f
+  [ $# -gt 2 ] && [ "$1" = rm ] && [ "$2" = -r ] ||
+    fail "$removal_document: its removal command is not rm -r and paths: $removal"
+  shift 2
+  for path do
+    case $path in
+      */../* | */..) fail "$removal_document: its removal command climbs out of $removal_prefix: $path" ;;
+      "$removal_prefix"/?*) ;;
+      *) fail "$removal_document: its removal command removes $path, not under $removal_prefix" ;;
+    esac
+  done
+  rm -r "$@" || fail "$removal_document: its removal command failed: $removal"
+  left=$(cd "$removal_prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ')
+  expected=$(printf '%s\n' $other_package_files | LC_ALL=C sort | tr '\n' ' ')
+  [ "$left" = "$expected" ] ||
+    fail "$removal_document: after its removal command: ${left:-nothing}; only the other package's should stay: $expected"
 }

@@ -35,10 +35,7 @@ cat >"$work/expected" <<'LIST'
 LIST
 diff -u "$work/expected" "$work/files"
 sed 's|^\.||' "$work/files" >"$work/paths"
-for document in "$source_dir/README.md" "$source_dir/README.ru.md"; do
-  mentioned_in "velmok_${version}_${architecture}.deb" "$document"
-  lists_files "$document" deb "$work/paths"
-done
+readmes_name_and_list "velmok_${version}_${architecture}.deb" deb "$work/paths"
 
 field() { dpkg-deb -f "$package" "$1"; }
 [ "$(field Package)" = velmok ] || fail "Package: $(field Package)"
@@ -65,9 +62,7 @@ grep -q '^Copyright: 2012-2022 Free Software Foundation, Inc\.$' "$copyright" &&
 # It carries the C library's two rounding-mode functions, whose licence
 # asks for its notice too.
 grep -q '^License: LGPL-2.1+$' "$copyright" || fail "copyright without the C library's licence"
-for library in libbacktrace glibc; do
-  has_notice "$work/contents/usr/share/doc/velmok/THIRD-PARTY-NOTICES" $library
-done
+has_notice "$work/contents/usr/share/doc/velmok/THIRD-PARTY-NOTICES" libbacktrace glibc
 
 # Installed into a root of its own, with dpkg's own database there.
 root="$work/root"
@@ -80,11 +75,11 @@ as_root() {
 # The libraries it depends on are those of this machine, not of that root.
 quietly as_root dpkg --root="$root" --force-depends -i "$package"
 dpkg --root="$root" -s velmok | grep -q '^Status: install ok installed$' || fail "not installed"
-run_installed() {
-  if [ $processor = aarch64 ]; then QEMU_LD_PREFIX=/usr/aarch64-linux-gnu "$qemu" "$@"; else "$@"; fi
-}
-printf '1\n3\n4\nn\n' | run_installed "$root/usr/bin/velmok" 2>/dev/null | grep -q '8\.333$' ||
-  fail "the installed velmok does not convert"
+# Under the emulator, the 64-bit ARM program finds its C library there.
+export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
+printf '1\n3\n4\nn\n' | run_on "$processor" "$qemu" "$root/usr/bin/velmok" >"$work/out" 2>"$work/err" ||
+  fail "the installed velmok failed, status $?: $(cat "$work/err")"
+grep -q '8\.333$' "$work/out" || fail "the installed velmok does not convert: $(cat "$work/out" "$work/err")"
 quietly as_root dpkg --root="$root" -r velmok
 left=$(find "$root" -path "$root/var/lib/dpkg" -prune -o ! -type d -print)
 [ -z "$left" ] || fail "left after removal: $left"

@@ -22,9 +22,7 @@ cat >"$work/expected" <<'LIST'
 LIST
 diff -u "$work/expected" "$work/files"
 
-for library in libbacktrace glibc; do
-  has_notice "$work/root/opt/velmok/share/doc/velmok/THIRD-PARTY-NOTICES" $library
-done
+has_notice "$work/root/opt/velmok/share/doc/velmok/THIRD-PARTY-NOTICES" libbacktrace glibc
 
 printf '1\n3\n4\nn\n' | "$work/root/opt/velmok/bin/velmok" >"$work/out"
 grep -q '8\.333$' "$work/out" || fail "the installed velmok does not convert"

@@ -43,10 +43,7 @@ $top/share/man/ru/man1/velmok.1
 LIST
 diff -u "$work/expected" "$work/members"
 grep -v '/$' "$work/members" | sed "s|^$top/||" | LC_ALL=C sort >"$work/files"
-for document in "$source_dir/README.md" "$source_dir/README.ru.md"; do
-  mentioned_in "$top.tar.gz" "$document"
-  lists_files "$document" tarball "$work/files"
-done
+readmes_name_and_list "$top.tar.gz" tarball "$work/files"
 # Members in the order of their names, owned by root.
 tar -tzf "$work/$top.tar.gz" | LC_ALL=C sort -c || fail "members not in the order of their names"
 [ -z "$(tar -tvzf "$work/$top.tar.gz" | grep -v ' root/root ')" ] || fail "members not owned by root"
@@ -79,9 +76,7 @@ for note in INSTALL INSTALL.ru; do
 done
 
 # The program carries GCC's libbacktrace and the GNU C library.
-for library in libbacktrace glibc; do
-  has_notice "$work/$top/share/doc/velmok/THIRD-PARTY-NOTICES" $library
-done
+has_notice "$work/$top/share/doc/velmok/THIRD-PARTY-NOTICES" libbacktrace glibc
 
 # Copied to /usr/local as the install notes say, and removed again.
 for document in "$work/$top/INSTALL" "$work/$top/INSTALL.ru" "$source_dir/README.md" "$source_dir/README.ru.md"; do
@@ -92,9 +87,7 @@ for document in "$work/$top/INSTALL" "$work/$top/INSTALL.ru" "$source_dir/README
 done
 
 # A session and a report with its symbolic trace, from where it was unpacked.
-run() {
-  if [ "$processor" = aarch64 ]; then "$qemu" "$program"; else "$program"; fi
-}
+run() { run_on "$processor" "$qemu" "$program"; }
 printf '1\n3\n4\nn\n' | run >"$work/out" 2>"$work/err" || fail "a session: $(cat "$work/err")"
 grep -q '8\.333$' "$work/out" || fail "bin/velmok does not convert"
 status=0

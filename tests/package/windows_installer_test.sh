@@ -76,10 +76,7 @@ cat >"$work/expected" <<'LIST'
 LIST
 diff -u "$work/expected" "$work/files"
 sed 's|^\./||' "$work/files" | LC_ALL=C sort >"$work/names"
-for document in "$source_dir/README.md" "$source_dir/README.ru.md"; do
-  mentioned_in "$installer" "$document"
-  lists_files "$document" windows "$work/names"
-done
+readmes_name_and_list "$installer" windows "$work/names"
 cmp "$build/velmok-win.exe" "$folder/velmok-win.exe" || fail "the installed velmok-win.exe is not the one built"
 names_only_present_files "$folder"
 

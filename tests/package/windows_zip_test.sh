@@ -27,10 +27,7 @@ LIST
 diff -u "$work/expected" "$work/files"
 sed "s|^$top/||" "$work/files" | LC_ALL=C sort >"$work/names"
 echo Uninstall.exe | LC_ALL=C sort -m - "$work/names" >"$work/names-installed"
-for document in "$source_dir/README.md" "$source_dir/README.ru.md"; do
-  mentioned_in "$top.zip" "$document"
-  lists_files "$document" windows "$work/names-installed"
-done
+readmes_name_and_list "$top.zip" windows "$work/names-installed"
 lists_files "$work/$top/README.txt" Files "$work/names"
 lists_files "$work/$top/README.ru.txt" Файлы "$work/names"
 
@@ -45,9 +42,7 @@ names_only_present_files "$work/$top"
 
 # velmok-win.exe is linked with libbacktrace and winpthreads, whose
 # licences ask for their notices.
-for library in libbacktrace winpthreads; do
-  has_notice "$work/$top/THIRD-PARTY-NOTICES.txt" $library
-done
+has_notice "$work/$top/THIRD-PARTY-NOTICES.txt" libbacktrace winpthreads
 
 # The launcher under Wine's cmd, with typed lines from a pipe.
 launcher="Z:$(echo "$work/$top/velmok.cmd" | tr / '\\')"

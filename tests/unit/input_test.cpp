@@ -12,9 +12,9 @@
 #include <string>
 
 #include "console/io.hpp"
-#include "platform_run_time_options.hpp"
 #include "runtime/options.hpp"
 #include "tests/support/console_redirect.hpp"
+#include "tests/support/program_options.hpp"
 #include "tests/support/syscall_log.hpp"
 
 namespace {
@@ -31,8 +31,7 @@ class InputTest : public testing::Test {
  protected:
   void SetUp() override {
     saved_ = rt::options;
-    rt::options.warning_mask = run_time_options[0];
-    rt::options.sign_zero = run_time_options[4];
+    testing_support::apply_program_options();
   }
   void TearDown() override { rt::options = saved_; }
 

@@ -15,18 +15,27 @@ using rt::utf16::TypedText;
 using rt::utf16::Utf8ToUtf16;
 
 // Converts the hand-overs one after another, with room for `capacity`
-// units at a time, as the console's writer does.
+// units at a time, as the console's writer does.  A converter that takes no
+// byte twice running makes no progress (only bytes kept from the last
+// hand-over may fill a round's room): that is a failure, and the
+// conversion stops there rather than loop for ever.
 std::u16string written(const std::vector<std::string>& hand_overs, std::size_t capacity = 512) {
   Utf8ToUtf16 converter;
   std::u16string text;
   for (const std::string& bytes : hand_overs) {
     std::size_t at = 0;
+    int rounds_without_a_byte = 0;
     do {
       std::vector<char16_t> units(capacity);
       std::size_t consumed;
       std::size_t count = converter.convert(bytes.data() + at, bytes.size() - at, consumed, units.data(), capacity);
       EXPECT_LE(count, capacity);
       EXPECT_TRUE(count > 0 || consumed == bytes.size() - at) << "no progress";
+      rounds_without_a_byte = consumed == 0 ? rounds_without_a_byte + 1 : 0;
+      if (rounds_without_a_byte > 1 && at < bytes.size()) {
+        ADD_FAILURE() << "no byte taken in two rounds, at byte " << at << " of " << bytes.size();
+        return text;
+      }
       // A piece never ends in the first half of a pair.
       if (count > 0) {
         EXPECT_FALSE(units[count - 1] >= 0xD800 && units[count - 1] <= 0xDBFF);
@@ -96,28 +105,45 @@ TEST(ConsoleWrite, ACutShortCharacterWaitsForTheNextHandOver) {
 // What the console reads give, taken as the console layer takes them: at
 // most 80 bytes at a time.  Each read is handed over in parts that fit the
 // room, as a console gives a long line over several reads.  Reading stops
-// at the end of the input, which `ended` reports.
+// at the end of the input, which `ended` reports.  A text that has no room
+// for a read, or gives more bytes than the units handed over can make (3
+// a unit at most), would keep the loops going for ever: that is a
+// failure, and reading stops there.
 std::string typed(const std::vector<std::u16string>& reads, bool* ended = nullptr,
                   std::vector<std::size_t>* pieces = nullptr) {
   TypedText text;
   std::string bytes;
+  std::size_t units_handed_over = 0;
   auto take_all = [&] {
     char piece[80];
     while (std::size_t count = text.take(piece, sizeof piece)) {
       if (pieces != nullptr) pieces->push_back(count);
       bytes.append(piece, count);
+      if (bytes.size() > 3 * units_handed_over) {
+        ADD_FAILURE() << bytes.size() << " bytes from " << units_handed_over << " units";
+        return false;
+      }
+    }
+    return true;
+  };
+  auto read_all = [&] {
+    for (const std::u16string& read : reads) {
+      for (std::size_t at = 0; at < read.size();) {
+        if (text.ready()) break;
+        std::size_t count = std::min(read.size() - at, text.room_size());
+        if (count == 0) {
+          ADD_FAILURE() << "no room for a read";
+          return;
+        }
+        std::copy_n(read.data() + at, count, text.room());
+        text.accept(count);
+        units_handed_over += count;
+        at += count;
+        if (!take_all()) return;
+      }
     }
   };
-  for (const std::u16string& read : reads) {
-    for (std::size_t at = 0; at < read.size();) {
-      if (text.ready()) break;
-      std::size_t count = std::min(read.size() - at, text.room_size());
-      std::copy_n(read.data() + at, count, text.room());
-      text.accept(count);
-      at += count;
-      take_all();
-    }
-  }
+  read_all();
   if (ended != nullptr) *ended = text.ready();
   return bytes;
 }
@@ -150,6 +176,9 @@ const ReadCase read_cases[] = {
     {"ctrl_z_after_a_line", {u"1\r\n", u"\x1A\r\n", u"2\r\n"}, "1\n", true},
     {"ctrl_z_in_a_line", {u"5\x1A" "7\r\n"}, "5", true},
     {"ctrl_z_after_a_held_carriage_return", {u"5\r", u"\x1A"}, "5\r", true},
+    // Two bytes a Cyrillic letter, as from a UTF-8 terminal or pipe: the
+    // value field, the first 12 bytes of a line, holds six letters of seven.
+    {"cyrillic_letters_two_bytes_each", {u"жжжжжжж\r\n"}, "\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\xD0\xB6\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Typed, ConsoleRead, testing::ValuesIn(read_cases),
@@ -167,14 +196,6 @@ TEST(ConsoleRead, LongLineInPiecesOfAtMost80Bytes) {
   EXPECT_EQ(typed({line + u"\r\n"}, nullptr, &pieces), expected + "\n");
   EXPECT_GT(pieces.size(), 5u);
   EXPECT_LE(*std::max_element(pieces.begin(), pieces.end()), 80u);
-}
-
-// The value field holds the first 12 bytes of a line: six Cyrillic letters
-// of seven, as from a UTF-8 terminal or pipe.
-TEST(ConsoleRead, CyrillicLettersAreTwoBytesEach) {
-  std::string bytes = typed({u"жжжжжжж\r\n"});
-  ASSERT_EQ(bytes.size(), 15u);
-  EXPECT_EQ(bytes.substr(0, 12), "жжжжжж");
 }
 
 // A CR or a first half held from one read comes before the next read's units.
