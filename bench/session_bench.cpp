@@ -110,9 +110,11 @@ std::vector<std::string> measured_environment() {
 
 // Runs `command` with standard input from the file `input` and standard
 // output and standard error to the files named (/dev/null by default), in
-// `environment` (by default the measured one).
+// `environment` (by default the measured one) and in `directory` (by
+// default this program's own).
 Run run(const std::vector<std::string>& command, const std::string& input, const std::string& output = "/dev/null",
-        const std::string& error = "/dev/null", const std::vector<std::string>* environment = nullptr) {
+        const std::string& error = "/dev/null", const std::vector<std::string>* environment = nullptr,
+        const std::string& directory = "") {
   static const std::vector<std::string> measured = measured_environment();
   if (environment == nullptr) environment = &measured;
   std::vector<char*> argv, envp;
@@ -126,6 +128,7 @@ Run run(const std::vector<std::string>& command, const std::string& input, const
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
   Run result;
   double start = now();
@@ -158,6 +161,7 @@ class Workspace {
     for (const auto& file : files_) unlink(file.c_str());
     rmdir(directory_.c_str());
   }
+  const std::string& directory() const { return directory_; }
   std::string file(const std::string& name) {
     std::string path = directory_ + "/" + name;
     files_.push_back(path);
@@ -243,11 +247,13 @@ struct Figures {
 
 // What an exact count depends on besides the program: the length of its
 // path (the dynamic loader and the C library's start read argv[0] and the
-// name of the executable), the environment (both scan every variable) and
-// the path of the preloaded library.  So the programs are counted as copies
-// in the workspace, whose path has the same length in every checkout, with
-// an environment of the preloaded library's copy alone: two clones of one
-// commit, in any folders, under any user's environment, count alike.
+// name of the executable), the environment (both scan every variable), the
+// path of the preloaded library and even the length of the working
+// directory's path (under valgrind).  So the programs are counted as copies
+// in the workspace, whose path has the same length in every checkout, run
+// there, with an environment of the preloaded library's copy alone: two
+// clones of one commit, in any folders, under any user's environment, count
+// alike.
 class Counting {
  public:
   explicit Counting(Workspace& work)
@@ -260,7 +266,7 @@ class Counting {
   std::vector<double> instructions(const Program& program, const std::string& input) {
     std::string log = work_.file("callgrind.log");
     run({VELMOK_VALGRIND, "--tool=callgrind", "--callgrind-out-file=/dev/null", "--log-file=" + log, copy(program)},
-        input, "/dev/null", "/dev/null", &environment_);
+        input, "/dev/null", "/dev/null", &environment_, work_.directory());
     std::string text = testing_support::read_file(log);
     std::size_t at = text.find("Collected : ");
     if (at == std::string::npos) return {};
@@ -270,7 +276,8 @@ class Counting {
   // The system calls of one run, every one that strace shows.
   double system_calls(const Program& program, const std::string& input) {
     std::string trace = work_.file("syscalls.log");
-    Run r = run({VELMOK_STRACE, "-qq", "-o", trace, copy(program)}, input, "/dev/null", "/dev/null", &environment_);
+    Run r = run({VELMOK_STRACE, "-qq", "-o", trace, copy(program)}, input, "/dev/null", "/dev/null", &environment_,
+                work_.directory());
     if (!WIFEXITED(r.status)) fail(program.name + " under strace did not end normally");
     std::istringstream lines(testing_support::read_file(trace));
     double calls = 0;
