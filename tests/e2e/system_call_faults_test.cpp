@@ -41,6 +41,7 @@ const std::string traced = "trace=read,write,clone,clone3,fork,vfork,wait4";
 const std::vector<std::string> process_creations = {"clone", "clone3", "fork", "vfork"};
 
 enum class Through { pipes, terminal };
+void PrintTo(Through through, std::ostream* out) { *out << (through == Through::pipes ? "pipes" : "terminal"); }
 
 struct Program {
   std::string name;
@@ -158,6 +159,19 @@ ProgramRun run_traced(const Program& program, Through through, const std::string
   return testing_support::run_program(command, setup);
 }
 
+// Whether `actual` is `expected`; if not, where they part, with some bytes
+// of each from there (the outputs are long, and mostly alike).
+testing::AssertionResult same_bytes(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  std::size_t from = at < 20 ? 0 : at - 20;
+  return testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                     << " were expected, parting at byte " << at << ":\n  expected: \""
+                                     << expected.substr(from, 80) << "\"\n  came:     \"" << actual.substr(from, 80)
+                                     << "\"";
+}
+
 std::string describe(const ProgramRun& run) {
   std::ostringstream text;
   if (run.timed_out) text << "timed out; ";
@@ -203,12 +217,12 @@ TEST_P(SystemCallFaults, EveryCallFailedInTurn) {
     ASSERT_TRUE(run.exited) << describe(run);
     switch (row.outcome) {
       case Outcome::unchanged:
-        EXPECT_EQ(run.out, clean.out);
+        EXPECT_TRUE(same_bytes(run.out, clean.out));
         EXPECT_EQ(run.exit_code, 0) << describe(run);
         EXPECT_EQ(run.err, "");
         break;
       case Outcome::output_lost: {
-        EXPECT_EQ(run.out, output_of(calls, &call)) << "only the failed write's bytes may be missing";
+        EXPECT_TRUE(same_bytes(run.out, output_of(calls, &call))) << "only the failed write's bytes may be missing";
         EXPECT_EQ(run.exit_code, 1) << describe(run);
         std::string report = "Operating system error: " + row.system_text + "\nCannot write to standard output\n";
         EXPECT_EQ(run.err.substr(0, report.size()), report) << describe(run);
@@ -223,19 +237,19 @@ TEST_P(SystemCallFaults, EveryCallFailedInTurn) {
         if (through == Through::terminal) delivered += '\x04';
         ProgramRun ended = run_traced(program, through, delivered, {"-o", "/dev/null"});
         ASSERT_TRUE(ended.exited && !ended.timed_out) << describe(ended);
-        EXPECT_EQ(run.out, ended.out);
+        EXPECT_TRUE(same_bytes(run.out, ended.out));
         EXPECT_EQ(run.exit_code, ended.exit_code) << describe(run);
         EXPECT_EQ(without_addresses(run.err), without_addresses(ended.err));
         break;
       }
       case Outcome::clearing_lost:
-        EXPECT_EQ(run.out, output_of(calls, &call)) << "only that clearing may be missing";
+        EXPECT_TRUE(same_bytes(run.out, output_of(calls, &call))) << "only that clearing may be missing";
         EXPECT_EQ(run.exit_code, 0) << describe(run);
         EXPECT_EQ(run.err, "");
         break;
       case Outcome::clearing_unwaited: {
         int clearings = 0;
-        EXPECT_EQ(without_clearings(run.out, clearings), clean_dialogue);
+        EXPECT_TRUE(same_bytes(without_clearings(run.out, clearings), clean_dialogue));
         EXPECT_EQ(clearings, clean_clearings);
         EXPECT_EQ(run.exit_code, 0) << describe(run);
         EXPECT_EQ(run.err, "");
