@@ -2,15 +2,12 @@
 
 #include "console/failure.hpp"
 #include "console/fixed_field.hpp"
+#include "console/record_end.hpp"
 #include "console/settings.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
 #include "runtime/bytes.hpp"
 #include "runtime/options.hpp"
-
-// record_end: LF, or CR LF on Windows (console/posix/ and console/windows/,
-// one of which CMake puts on the include path).
-#include "platform_record_end.hpp"
 
 namespace console {
 

@@ -1,3 +1,4 @@
+// Linked with --wrap=dl_iterate_phdr (runtime/CMakeLists.txt): see the end of this file.
 // The stack trace of the Linux build.  The frames come from the unwinder of
 // the C++ run time.  The symbolic form looks them up with libbacktrace, in a
 // state that the first trace makes and that is kept, since reading the
