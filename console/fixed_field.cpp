@@ -12,7 +12,7 @@
 #include "runtime/bytes.hpp"
 #include "runtime/alloc.hpp"
 
-namespace console {
+namespace console::detail {
 
 namespace {
 
@@ -147,4 +147,4 @@ namespace {
   if (text != local) std::free(text);
 }
 
-}  // namespace console
+}  // namespace console::detail

@@ -7,7 +7,7 @@
 #include "runtime/alloc.hpp"
 #include "runtime/bytes.hpp"
 
-namespace console {
+namespace console::detail {
 
 namespace {
 
@@ -194,4 +194,4 @@ void clear_format_cache(FormatCache& cache) {
   }
 }
 
-}  // namespace console
+}  // namespace console::detail

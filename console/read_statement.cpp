@@ -16,6 +16,8 @@
 
 namespace console {
 
+using namespace detail;
+
 namespace {
 
 using detail::next_input_byte;

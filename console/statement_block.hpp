@@ -8,9 +8,6 @@
 
 namespace console {
 
-struct Unit;
-struct ParsedFormat;
-
 // Input statuses and the other failure codes of a statement.
 namespace iostat {
 inline constexpr std::int32_t end_of_record = -2;
@@ -25,6 +22,9 @@ inline constexpr std::int32_t bad_value = 5010;
 enum class Outcome : std::uint8_t { none, error, end_of_file, end_of_record };
 
 namespace detail {
+
+struct Unit;
+struct ParsedFormat;
 
 inline constexpr int no_character = -2;
 

@@ -7,7 +7,7 @@
 #include "runtime/alloc.hpp"
 #include "runtime/platform.hpp"
 
-namespace console {
+namespace console::detail {
 
 void open_stream(Stream& stream, int fd) {
   stream = Stream{};
@@ -55,4 +55,4 @@ void stream_close(Stream& stream) {
   stream = Stream{};
 }
 
-}  // namespace console
+}  // namespace console::detail

@@ -11,6 +11,8 @@
 
 namespace console {
 
+using namespace detail;
+
 namespace {
 
 using detail::Transfer;

@@ -3,7 +3,7 @@
 
 #include "console/io.hpp"
 #include "converter/velmok.hpp"
-#include "runtime/options.hpp"
+#include "runtime/rt.hpp"
 
 // run_time_options: the seven words of this build, in the order in which
 // the run time takes them (rt::set_options).  The program hands them over

@@ -3,8 +3,7 @@
 #include <cstdlib>
 
 #include "console/io.hpp"
-#include "runtime/alloc.hpp"
-#include "runtime/platform.hpp"
+#include "runtime/rt.hpp"
 
 extern "C" void clear_screen(const char* command, std::size_t length) {
   char* text = rt::fc_strdup(command, length);

@@ -1,4 +1,4 @@
-// console::decimal_to_binary32 against the exact big-integer reference, on random
+// console::detail::decimal_to_binary32 against the exact big-integer reference, on random
 // texts, on texts at and beside the halfway points between adjacent binary32
 // values, and on the external corpus (which also proves the reference).
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@ struct Parsed {
 
 Parsed parse(const std::string& text) {
   float value = 0;
-  bool ok = console::decimal_to_binary32(text.data(), text.size(), value);
+  bool ok = console::detail::decimal_to_binary32(text.data(), text.size(), value);
   std::uint32_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   return {ok, bits};
