@@ -113,11 +113,7 @@ void free_form_item(Transfer& t, bool is_text) {
   t.no_record_end = false;
   if (detail::take_statement_unit(io, Direction::write) == nullptr) return;
   t.unit->record.fill = 0;
-  if (io.format != nullptr) {
-    FormatParse parsed = cached_format(t.unit->formats, io.format, io.format_length);
-    t.format = parsed.format;
-    if (t.format == nullptr) return fail_statement(io, iostat::format_error, parsed.error);
-  }
+  if (io.format != nullptr) detail::take_statement_format(io);
 }
 
 [[gnu::hot]] void transfer_character_write(StatementBlock& io, const char* text, std::size_t length) {
