@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -258,6 +259,9 @@ TEST(DecimalReferenceTest, ExternalCorpus) {
   const fs::path directory = VELMOK_CORPUS_DIR;
   std::error_code error;
   if (!fs::is_directory(directory, error)) {
+    // CI always has the corpus: there, a missing one is a fault of the set-up.
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && *ci != '\0') FAIL() << "CI is set and the decimal corpus was not found at " << directory.string();
     GTEST_SKIP() << "the decimal corpus was not found at " << directory.string();
   }
   std::vector<fs::path> files;
