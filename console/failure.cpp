@@ -5,8 +5,7 @@
 
 #include "console/io.hpp"
 #include "console/unit.hpp"
-#include "runtime/errors.hpp"
-#include "runtime/platform.hpp"
+#include "runtime/rt.hpp"
 
 namespace console::detail {
 

@@ -9,8 +9,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "runtime/bytes.hpp"
-#include "runtime/alloc.hpp"
+#include "runtime/rt.hpp"
 
 namespace console::detail {
 

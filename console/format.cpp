@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/alloc.hpp"
-#include "runtime/bytes.hpp"
+#include "runtime/rt.hpp"
 
 namespace console::detail {
 

@@ -10,9 +10,7 @@
 #include "console/list_read.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
-#include "runtime/alloc.hpp"
-#include "runtime/bytes.hpp"
-#include "runtime/options.hpp"
+#include "runtime/rt.hpp"
 
 namespace console {
 

@@ -4,8 +4,7 @@
 #include <cstring>
 
 #include "console/settings.hpp"
-#include "runtime/alloc.hpp"
-#include "runtime/platform.hpp"
+#include "runtime/rt.hpp"
 
 namespace console::detail {
 

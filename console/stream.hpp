@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "runtime/platform.hpp"
+#include "runtime/rt.hpp"
 
 namespace console::detail {
 

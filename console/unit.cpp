@@ -5,9 +5,7 @@
 #include <cstring>
 
 #include "console/settings.hpp"
-#include "runtime/alloc.hpp"
-#include "runtime/errors.hpp"
-#include "runtime/platform.hpp"
+#include "runtime/rt.hpp"
 
 namespace console::detail {
 

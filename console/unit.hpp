@@ -8,7 +8,7 @@
 
 #include "console/format.hpp"
 #include "console/stream.hpp"
-#include "runtime/lock.hpp"
+#include "runtime/rt.hpp"
 
 namespace console::detail {
 

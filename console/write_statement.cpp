@@ -6,8 +6,7 @@
 #include "console/settings.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
-#include "runtime/bytes.hpp"
-#include "runtime/options.hpp"
+#include "runtime/rt.hpp"
 
 namespace console {
 

@@ -11,7 +11,7 @@
 #include "runtime/platform.hpp"
 #include "runtime/stack_trace.hpp"
 
-namespace rt {
+namespace rt::detail {
 
 namespace {
 
@@ -51,4 +51,4 @@ void install_fatal_signal_handler() {
     if (int number = platform::signal_number(signal); number != 0) std::signal(number, fatal_signal_handler);
 }
 
-}  // namespace rt
+}  // namespace rt::detail
