@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "console/io.hpp"
 #include "console/unit.hpp"
 #include "runtime/rt.hpp"
 

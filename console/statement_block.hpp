@@ -80,4 +80,9 @@ struct StatementBlock {
   detail::Transfer transfer{};
 };
 
+// Ends the process for a statement that has failed: the run time's error
+// termination with the statement's locus, its unit's name and its message,
+// then the stack trace on standard error and exit status 2.
+[[noreturn]] void terminate_statement(const StatementBlock& io);
+
 }  // namespace console

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/output.hpp"
 #include "console/settings.hpp"
 #include "runtime/rt.hpp"
 

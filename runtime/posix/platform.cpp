@@ -1,5 +1,4 @@
 #include "runtime/platform.hpp"
-#include "runtime/fatal_signals.hpp"
 
 #include <cerrno>
 #include <csignal>
@@ -10,6 +9,8 @@
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "runtime/fatal_signals.hpp"
 
 namespace rt::platform {
 

@@ -1,5 +1,4 @@
 #include "runtime/platform.hpp"
-#include "runtime/fatal_signals.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
@@ -13,8 +12,9 @@
 #include <cstring>
 #include <iterator>
 
+#include "runtime/fatal_signals.hpp"
 #include "runtime/windows/console.hpp"
-#include "runtime/lock.hpp"
+#include "runtime/windows/lock.hpp"
 
 namespace rt {
 
