@@ -1,5 +1,5 @@
 # The Linux build: installs velmok into the usual tree under the prefix,
-# and packs it as velmok_<version>_<architecture>.deb (amd64 or arm64).
+# and packs it as velmok_<version>_<architecture>.deb (amd64, arm64 or armhf).
 file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES" CONTENT "${VELMOK_NOTICES}" @ONLY)
 velmok_install_linux(velmok "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES")
 
@@ -8,6 +8,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # take that of the machine that builds them).
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
 else()
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 endif()
@@ -15,7 +17,8 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The velmok developers <velmok@velmok.dev>")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
 # Whatever the program is linked with, dpkg-shlibdeps says what it needs,
 # from the C library's symbols of the package's architecture (for arm64
-# those of libc6:arm64, which tools/install-deps installs).
+# and armhf those of libc6:arm64 and libc6:armhf, which tools/install-deps
+# installs).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 # Debian's own layout of the documentation, made in the staged tree before

@@ -1,22 +1,24 @@
 #!/bin/sh
 # The Debian package that CPack makes: its files, as the read-me files
 # name and list them, its control fields, its changelog; it installs into
-# a throw-away root with dpkg, the program runs from there (the 64-bit ARM
-# one under qemu, with the ARM C library of libc6-arm64-cross), and it
+# a throw-away root with dpkg, the program runs from there (the ARM ones
+# under qemu, with the ARM C library of libc6-arm64-cross or
+# libc6-armhf-cross), and it
 # removes cleanly; lintian finds no error and no warning in it.
-#   debian_package_test.sh BUILD_DIR VERSION DESCRIPTION PROCESSOR QEMU
+#   debian_package_test.sh BUILD_DIR VERSION DESCRIPTION PROCESSOR [QEMU]
 set -eu
 build=$1
 version=$2
 description=$3
 processor=$4
-qemu=$5
+qemu=${5:-}
 . "$(dirname "$0")/common.sh"
 
 skip_unless_built "$build/velmok"
 case $processor in
-  aarch64) architecture=arm64 ;;
-  *) architecture=amd64 ;;
+  aarch64) architecture=arm64 triplet=aarch64-linux-gnu ;;
+  armhf) architecture=armhf triplet=arm-linux-gnueabihf ;;
+  *) architecture=amd64 triplet=x86_64-linux-gnu ;;
 esac
 make_package "$build" DEB "velmok_${version}_${architecture}.deb"
 package="$work/velmok_${version}_${architecture}.deb"
@@ -75,8 +77,8 @@ as_root() {
 # The libraries it depends on are those of this machine, not of that root.
 quietly as_root dpkg --root="$root" --force-depends -i "$package"
 dpkg --root="$root" -s velmok | grep -q '^Status: install ok installed$' || fail "not installed"
-# Under the emulator, the 64-bit ARM program finds its C library there.
-export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
+# Under the emulator, an ARM program finds its C library there.
+export QEMU_LD_PREFIX=/usr/$triplet
 printf '1\n3\n4\nn\n' | run_on "$processor" "$qemu" "$root/usr/bin/velmok" >"$work/out" 2>"$work/err" ||
   fail "the installed velmok failed, status $?: $(cat "$work/err")"
 grep -q '8\.333$' "$work/out" || fail "the installed velmok does not convert: $(cat "$work/out" "$work/err")"
