@@ -4,6 +4,14 @@
 # (win32 for the 32-bit build).
 # The texts are written as Windows wants them: UTF-8 with CR LF line ends.
 install(TARGETS velmok RUNTIME DESTINATION .)
+# What the read-me files say of the kind of Windows the program is for.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(VELMOK_WINDOWS_KIND "32-bit: it runs on 32-bit and 64-bit Windows")
+  set(VELMOK_WINDOWS_KIND_RU "32-битная: работает и в 32-битной, и в 64-битной Windows")
+else()
+  set(VELMOK_WINDOWS_KIND "64-bit: on a 32-bit Windows take the 32-bit package (win32)")
+  set(VELMOK_WINDOWS_KIND_RU "64-битная: для 32-битной Windows возьмите 32-битный пакет (win32)")
+endif()
 
 function(velmok_windows_text source name)
   configure_file("${source}" "${name}" @ONLY NEWLINE_STYLE CRLF)
