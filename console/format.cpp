@@ -179,7 +179,7 @@ namespace {
 
 }  // namespace
 
-[[gnu::hot]] FormatParse cached_format(FormatCache& cache, const char* text, std::size_t length) {
+FormatParse cached_format(FormatCache& cache, const char* text, std::size_t length) {
   ParsedFormat*& slot = cache.slots[slot_of(text, length)];
   if (slot != nullptr && slot->source_length == length && rt::same_bytes(slot->source, text, length))
     return {slot, nullptr};

@@ -49,7 +49,7 @@ inline int skip_blanks(Transfer& t) {
 }
 
 // Runs after a value or a null value, once the character that ended it is pushed back.
-[[gnu::hot]] void separator_step(Transfer& t) {
+void separator_step(Transfer& t) {
   skip_blanks(t);
   int c = fetch(t);
   if (c == eoi || c == '\n' || c == '/') return;
@@ -112,18 +112,18 @@ enum class Scan : std::uint8_t { value, null, failed };
 // The ways a scan fails are out of line and apart from the scanner's own
 // code, which stays small: the value that a user types is nearly always
 // one that scans.
-[[gnu::cold]] Scan fail(StatementBlock& io, std::int32_t code, const char* message) {
+Scan fail(StatementBlock& io, std::int32_t code, const char* message) {
   fail_statement(io, code, message);
   return Scan::failed;
 }
 
 // A value that the scan refuses, with a message that names the item.
-[[gnu::cold]] Scan refuse_item(StatementBlock& io, const char* format) {
+Scan refuse_item(StatementBlock& io, const char* format) {
   fail_item(io, iostat::bad_value, format);
   return Scan::failed;
 }
 
-[[gnu::cold]] Scan end_of_file(StatementBlock& io) {
+Scan end_of_file(StatementBlock& io) {
   fail_end_of_file(io);
   return Scan::failed;
 }
@@ -133,7 +133,7 @@ constexpr const char* bad_real = "Bad real number in item %d of list input";
 
 // A character that the scan does not allow: the rest of the line is dropped
 // before the statement fails.  End of input there is the end of the file.
-[[gnu::cold]] Scan refuse(StatementBlock& io, int c, const char* message) {
+Scan refuse(StatementBlock& io, int c, const char* message) {
   Transfer& t = io.transfer;
   if (c == eoi) return end_of_file(io);
   while (c != '\n' && c != eoi) c = fetch(t);
@@ -167,7 +167,7 @@ Scan after_repeat_count(StatementBlock& io, const LeadingNumber& count, int& c) 
 // Skips to the start of the item.  Lines of blanks are passed over; after
 // them one comma or slash first on a line is passed over too.  Returns
 // value when an item scan is to follow.
-[[gnu::hot]] Scan find_item(StatementBlock& io) {
+Scan find_item(StatementBlock& io) {
   Transfer& t = io.transfer;
   int c = skip_blanks(t);
   if (c == eoi) return end_of_file(io);
@@ -196,7 +196,7 @@ Scan after_repeat_count(StatementBlock& io, const LeadingNumber& count, int& c) 
 // ---- Integer items -----------------------------------------------------------
 
 // The digits are complete: their magnitude must fit.
-[[gnu::hot]] Scan convert_integer(StatementBlock& io, int c, bool negative, const LeadingNumber& magnitude,
+Scan convert_integer(StatementBlock& io, int c, bool negative, const LeadingNumber& magnitude,
                                   std::int32_t& value) {
   Transfer& t = io.transfer;
   push_back(t, c);
@@ -209,7 +209,7 @@ Scan after_repeat_count(StatementBlock& io, const LeadingNumber& count, int& c) 
 }
 
 // The digits of the value, after its first one.
-[[gnu::hot]] Scan integer_digits(StatementBlock& io, bool negative, LeadingNumber& magnitude, std::int32_t& value) {
+Scan integer_digits(StatementBlock& io, bool negative, LeadingNumber& magnitude, std::int32_t& value) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
@@ -229,7 +229,7 @@ Scan integer_after_sign(StatementBlock& io, bool negative, std::int32_t& value) 
   return integer_digits(io, negative, magnitude, value);
 }
 
-[[gnu::hot]] Scan scan_integer(StatementBlock& io, std::int32_t& value) {
+Scan scan_integer(StatementBlock& io, std::int32_t& value) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (is_separator(c)) return null_value(t, c);
@@ -249,7 +249,7 @@ Scan integer_after_sign(StatementBlock& io, bool negative, std::int32_t& value) 
 
 // ---- Real items --------------------------------------------------------------
 
-[[gnu::hot]] Scan convert_real(StatementBlock& io, int c, const RealText& text, float& value) {
+Scan convert_real(StatementBlock& io, int c, const RealText& text, float& value) {
   Transfer& t = io.transfer;
   push_back(t, c);
   separator_step(t);
@@ -289,7 +289,7 @@ Scan signed_exponent(StatementBlock& io, int sign, RealText& text, float& value)
   return exponent_digits(io, fetch(io.transfer), text, value);
 }
 
-[[gnu::hot]] Scan mantissa(StatementBlock& io, RealText& text, float& value) {
+Scan mantissa(StatementBlock& io, RealText& text, float& value) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
@@ -377,7 +377,7 @@ Scan after_real_sign(StatementBlock& io, bool negative, int c, float& value) {
   return refuse(io, c, bad_real);
 }
 
-[[gnu::hot]] Scan scan_real(StatementBlock& io, float& value) {
+Scan scan_real(StatementBlock& io, float& value) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (is_separator(c)) return null_value(t, c);
@@ -408,7 +408,7 @@ Scan after_real_sign(StatementBlock& io, bool negative, int c, float& value) {
 // ---- Text items --------------------------------------------------------------
 
 // The value text is complete: a value separator or the end of input must follow.
-[[gnu::hot]] Scan end_text(StatementBlock& io) {
+Scan end_text(StatementBlock& io) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (!is_separator(c) && c != eoi) return refuse_item(io, "Invalid string input in item %d");
@@ -417,7 +417,7 @@ Scan after_real_sign(StatementBlock& io, bool negative, int c, float& value) {
   return Scan::value;
 }
 
-[[gnu::hot]] Scan unquoted_text(StatementBlock& io, TextValue& text) {
+Scan unquoted_text(StatementBlock& io, TextValue& text) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
@@ -452,7 +452,7 @@ Scan quoted_text(StatementBlock& io, int quote, TextValue& text) {
   }
 }
 
-[[gnu::hot]] Scan scan_text(StatementBlock& io, TextValue& text) {
+Scan scan_text(StatementBlock& io, TextValue& text) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (is_separator(c)) return null_value(t, c);
@@ -482,17 +482,17 @@ Scan quoted_text(StatementBlock& io, int quote, TextValue& text) {
 
 // ---- Statements --------------------------------------------------------------
 
-[[gnu::hot]] void list_read_integer(StatementBlock& io, std::int32_t* target) {
+void list_read_integer(StatementBlock& io, std::int32_t* target) {
   std::int32_t value = 0;
   if (find_item(io) == Scan::value && scan_integer(io, value) == Scan::value) *target = value;
 }
 
-[[gnu::hot]] void list_read_real(StatementBlock& io, float* target) {
+void list_read_real(StatementBlock& io, float* target) {
   float value = 0.0f;
   if (find_item(io) == Scan::value && scan_real(io, value) == Scan::value) *target = value;
 }
 
-[[gnu::hot]] void list_read_text(StatementBlock& io, char* target, std::size_t length) {
+void list_read_text(StatementBlock& io, char* target, std::size_t length) {
   // The target is written only when the statement succeeds: until then its
   // bytes wait here, on the stack for every target the program has.
   char local[64];
@@ -505,7 +505,7 @@ Scan quoted_text(StatementBlock& io, int quote, TextValue& text) {
   if (text.kept != local) std::free(text.kept);
 }
 
-[[gnu::hot]] void end_list_read(StatementBlock& io) {
+void end_list_read(StatementBlock& io) {
   Transfer& t = io.transfer;
   // The line is done when the scan's last character ended it.
   if (t.unit == nullptr || t.last_fetched == '\n' || t.last_fetched == eoi) return;

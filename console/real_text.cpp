@@ -32,7 +32,7 @@ void RealText::add_exponent_digit(int digit) {
   exponent_ = std::min(exponent_ * 10 + (digit - '0'), saturated_exponent);
 }
 
-[[gnu::hot]] bool RealText::convert(float& value) const {
+bool RealText::convert(float& value) const {
   if (!any_digit_) return false;
   std::int64_t power = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
   // A short number, as typed values are, needs no text.

@@ -99,7 +99,7 @@ char* grow_record(RecordBuffer& record, std::size_t count) {
   return record.bytes + record.fill;
 }
 
-[[gnu::hot]] int read_next_chunk(Unit& unit) {
+int read_next_chunk(Unit& unit) {
   RecordBuffer& record = unit.record;
   constexpr std::size_t chunk = 80;
   long count = stream_read(unit.stream, record.bytes, chunk);
@@ -113,7 +113,7 @@ char* grow_record(RecordBuffer& record, std::size_t count) {
   return static_cast<unsigned char>(record.bytes[0]);
 }
 
-[[gnu::hot]] std::int32_t take_internal_unit_number() {
+std::int32_t take_internal_unit_number() {
   std::size_t i = 0;
   while (i < internal_count && internal_in_use[i]) ++i;
   if (i == internal_count) {
@@ -126,7 +126,7 @@ char* grow_record(RecordBuffer& record, std::size_t count) {
   return -10 - static_cast<std::int32_t>(i);
 }
 
-[[gnu::hot]] void give_back_internal_unit_number(std::int32_t number) {
+void give_back_internal_unit_number(std::int32_t number) {
   std::size_t i = static_cast<std::size_t>(-10 - number);
   if (i < internal_count) internal_in_use[i] = false;
 }
@@ -143,7 +143,7 @@ namespace console {
 
 using detail::Unit;
 
-[[gnu::hot]] void flush_all_units() {
+void flush_all_units() {
   rt::LockGuard table(detail::unit_table_lock);
   for (Unit* unit = detail::unit_table; unit != nullptr; unit = unit->next) {
     if (unit->number < 0) continue;

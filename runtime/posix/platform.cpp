@@ -47,13 +47,13 @@ bool try_again(int fd, short events) {
 
 // The calls after a first one that failed: out of line, so that the call
 // that succeeds, as nearly every one does, costs no more than the system's.
-[[gnu::noinline, gnu::cold]] long read_again(int fd, void* bytes, std::size_t count) {
+[[gnu::noinline]] long read_again(int fd, void* bytes, std::size_t count) {
   ssize_t result = -1;
   while (result < 0 && try_again(fd, POLLIN)) result = read(fd, bytes, count);
   return static_cast<long>(result);
 }
 
-[[gnu::noinline, gnu::cold]] long write_again(int fd, const void* bytes, std::size_t count) {
+[[gnu::noinline]] long write_again(int fd, const void* bytes, std::size_t count) {
   ssize_t result = -1;
   while (result < 0 && try_again(fd, POLLOUT)) result = write(fd, bytes, count);
   return static_cast<long>(result);
@@ -61,13 +61,13 @@ bool try_again(int fd, short events) {
 
 }  // namespace
 
-[[gnu::hot]] long read_fd(int fd, void* bytes, std::size_t count) {
+long read_fd(int fd, void* bytes, std::size_t count) {
   ssize_t result = read(fd, bytes, count);
   if (result < 0) [[unlikely]] return read_again(fd, bytes, count);
   return static_cast<long>(result);
 }
 
-[[gnu::hot]] long write_fd(int fd, const void* bytes, std::size_t count) {
+long write_fd(int fd, const void* bytes, std::size_t count) {
   ssize_t result = write(fd, bytes, count);
   if (result < 0) [[unlikely]] return write_again(fd, bytes, count);
   return static_cast<long>(result);
