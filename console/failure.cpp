@@ -10,11 +10,7 @@ namespace console::detail {
 
 namespace {
 
-// The message that a failed statement made for itself: one that names its
-// item, or the system's text of an error.  One buffer serves all: a
-// statement runs to its end before the next one begins, and its message is
-// read at once, by the error termination or by the caller that tests the
-// status variable.
+// One buffer serves all: a failed statement's message is read at once.
 char made_message[160];
 
 }  // namespace

@@ -12,11 +12,9 @@ namespace console::detail {
 
 namespace {
 
-// ---- Characters and sources ------------------------------------------------
 
 constexpr int eoi = end_of_input;
 
-// The scanner asks these for every character: they are inline.
 inline bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
 inline bool is_separator(int c) { return is_blank(c) || c == '\n' || c == ',' || c == ';' || c == '/'; }
 inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -39,7 +37,6 @@ inline int fetch(Transfer& t) {
 
 inline void push_back(Transfer& t, int c) { t.pushed_back = c; }
 
-// Returns the first character that is not a blank, left pushed back.
 inline int skip_blanks(Transfer& t) {
   int c;
   do c = fetch(t);
@@ -48,7 +45,6 @@ inline int skip_blanks(Transfer& t) {
   return c;
 }
 
-// Runs after a value or a null value, once the character that ended it is pushed back.
 void separator_step(Transfer& t) {
   skip_blanks(t);
   int c = fetch(t);
@@ -60,10 +56,8 @@ void separator_step(Transfer& t) {
   push_back(t, c);
 }
 
-// Digits that open an item, read as a number as they come: a repeat count,
-// or an integer's magnitude.  The number stops growing above every limit
-// that it is compared with, so a string of digits of any length is judged
-// correctly and nothing of it is kept.
+// Saturates above every limit it is compared with: digits of any length are
+// judged correctly, and none is kept.
 class LeadingNumber {
  public:
   void add(int digit) { value_ = std::min(value_ * 10 + static_cast<std::uint64_t>(digit - '0'), saturated); }
@@ -74,13 +68,8 @@ class LeadingNumber {
   std::uint64_t value_ = 0;
 };
 
-// The digits that open an item, the first of them `c`: each is added to
-// `leading` and handed to `on_digit`, the item's own use of it.  Returns the
-// character after them: a star makes them a repeat count, anything else
-// goes on with the item's value.  The one loop over leading digits that the
-// integer, the real and the text item share.  The first digit is taken
-// before the loop, where the compiler sees the item's state still empty: a
-// typed value has few digits, and the first costs the least that way.
+// Leading digits, a repeat count if a star follows; the one loop that the
+// integer, the real and the text item share.
 template <typename OnDigit>
 [[gnu::always_inline]] inline int leading_digits(Transfer& t, int c, LeadingNumber& leading, OnDigit on_digit) {
   leading.add(c);
@@ -92,8 +81,6 @@ template <typename OnDigit>
   return c;
 }
 
-// The value text of a text item: its first bytes, as many as the target
-// holds, and the count of all its bytes.
 struct TextValue {
   char* kept;
   std::size_t room;
@@ -105,19 +92,14 @@ struct TextValue {
   }
 };
 
-// ---- Outcomes ----------------------------------------------------------------
 
 enum class Scan : std::uint8_t { value, null, failed };
 
-// The ways a scan fails are out of line and apart from the scanner's own
-// code, which stays small: the value that a user types is nearly always
-// one that scans.
 Scan fail(StatementBlock& io, std::int32_t code, const char* message) {
   fail_statement(io, code, message);
   return Scan::failed;
 }
 
-// A value that the scan refuses, with a message that names the item.
 Scan refuse_item(StatementBlock& io, const char* format) {
   fail_item(io, iostat::bad_value, format);
   return Scan::failed;
@@ -131,8 +113,7 @@ Scan end_of_file(StatementBlock& io) {
 constexpr const char* bad_integer = "Bad integer for item %d in list input";
 constexpr const char* bad_real = "Bad real number in item %d of list input";
 
-// A character that the scan does not allow: the rest of the line is dropped
-// before the statement fails.  End of input there is the end of the file.
+// The rest of the line is dropped before the statement fails.
 Scan refuse(StatementBlock& io, int c, const char* message) {
   Transfer& t = io.transfer;
   if (c == eoi) return end_of_file(io);
@@ -146,12 +127,8 @@ Scan null_value(Transfer& t, int c) {
   return Scan::null;
 }
 
-// The star after the leading digits makes them a repeat count.  It changes
-// nothing in a statement of one item, but it must lie between 1 and
-// 200000000, which the digits decided before anything after the star is
-// read.  Then the character after the star is fetched into `c`: the end of
-// input and a separator end the item here; value says that the scan goes
-// on, with a value text of its own.
+// A repeat count changes nothing in a one-item statement, but must lie
+// between 1 and 200000000.
 Scan after_repeat_count(StatementBlock& io, const LeadingNumber& count, int& c) {
   Transfer& t = io.transfer;
   if (count.value() > 200'000'000) return refuse_item(io, "Repeat count overflow in item %d of list input");
@@ -162,11 +139,8 @@ Scan after_repeat_count(StatementBlock& io, const LeadingNumber& count, int& c) 
   return Scan::value;
 }
 
-// ---- Item finding ------------------------------------------------------------
 
-// Skips to the start of the item.  Lines of blanks are passed over; after
-// them one comma or slash first on a line is passed over too.  Returns
-// value when an item scan is to follow.
+// Lines of blanks are passed over, and then one comma or slash first on a line.
 Scan find_item(StatementBlock& io) {
   Transfer& t = io.transfer;
   int c = skip_blanks(t);
@@ -193,9 +167,7 @@ Scan find_item(StatementBlock& io) {
   }
 }
 
-// ---- Integer items -----------------------------------------------------------
 
-// The digits are complete: their magnitude must fit.
 Scan convert_integer(StatementBlock& io, int c, bool negative, const LeadingNumber& magnitude,
                                   std::int32_t& value) {
   Transfer& t = io.transfer;
@@ -208,7 +180,6 @@ Scan convert_integer(StatementBlock& io, int c, bool negative, const LeadingNumb
   return Scan::value;
 }
 
-// The digits of the value, after its first one.
 Scan integer_digits(StatementBlock& io, bool negative, LeadingNumber& magnitude, std::int32_t& value) {
   Transfer& t = io.transfer;
   for (;;) {
@@ -247,7 +218,6 @@ Scan scan_integer(StatementBlock& io, std::int32_t& value) {
   return integer_digits(io, false, magnitude, value);
 }
 
-// ---- Real items --------------------------------------------------------------
 
 Scan convert_real(StatementBlock& io, int c, const RealText& text, float& value) {
   Transfer& t = io.transfer;
@@ -257,7 +227,6 @@ Scan convert_real(StatementBlock& io, int c, const RealText& text, float& value)
   return Scan::value;
 }
 
-// The digits of the exponent; the current character must be the first.
 Scan exponent_digits(StatementBlock& io, int c, RealText& text, float& value) {
   Transfer& t = io.transfer;
   if (c == eoi) return end_of_file(io);
@@ -310,7 +279,6 @@ Scan mantissa(StatementBlock& io, RealText& text, float& value) {
   }
 }
 
-// Reads the letters of a word in either case; false at the first that differs.
 bool expect_letters(Transfer& t, const char* upper, int& c) {
   for (; *upper != '\0'; ++upper) {
     c = fetch(t);
@@ -359,7 +327,6 @@ Scan not_a_number(StatementBlock& io, bool negative, float& value) {
   return finish_special(io, c, negative, __builtin_nanf(""), value);
 }
 
-// The character after a sign, whose value text starts here.
 Scan after_real_sign(StatementBlock& io, bool negative, int c, float& value) {
   if (c == eoi) return end_of_file(io);
   RealText text;
@@ -405,9 +372,7 @@ Scan scan_real(StatementBlock& io, float& value) {
   return after_real_sign(io, false, c, value);
 }
 
-// ---- Text items --------------------------------------------------------------
 
-// The value text is complete: a value separator or the end of input must follow.
 Scan end_text(StatementBlock& io) {
   Transfer& t = io.transfer;
   int c = fetch(t);
@@ -480,7 +445,6 @@ Scan scan_text(StatementBlock& io, TextValue& text) {
 
 }  // namespace
 
-// ---- Statements --------------------------------------------------------------
 
 void list_read_integer(StatementBlock& io, std::int32_t* target) {
   std::int32_t value = 0;

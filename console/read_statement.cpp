@@ -22,9 +22,7 @@ using detail::next_input_byte;
 using detail::Transfer;
 using detail::unread_input_byte;
 
-// Takes the bytes of a text field of `width` bytes from the current line: up
-// to its line end (LF, CR LF, or a CR alone, whose next byte stays), padded
-// with blanks.  Returns false when the statement has failed.
+// Up to the line end (LF, CR LF, or a lone CR, whose next byte stays).
 bool read_field(StatementBlock& io, char* field, std::size_t width) {
   Transfer& t = io.transfer;
   std::size_t taken = 0;
@@ -52,8 +50,7 @@ bool read_field(StatementBlock& io, char* field, std::size_t width) {
   return true;
 }
 
-// Drops what is left of the current line, up to and including its LF.  The
-// end of input is no failure here, but a read error is.
+// The end of input is no failure here, but a read error is.
 void drop_rest_of_line(StatementBlock& io) {
   Transfer& t = io.transfer;
   if (t.line_end_met) return;
@@ -67,8 +64,7 @@ void drop_rest_of_line(StatementBlock& io) {
   t.line_end_met = true;
 }
 
-// The edit item for the next value of a formatted read.  An exhausted list
-// starts again on the next line.
+// An exhausted list starts again on the next line.
 const EditItem* input_edit_item(StatementBlock& io) {
   Transfer& t = io.transfer;
   for (bool restarted = false;;) {
@@ -92,8 +88,7 @@ const EditItem* input_edit_item(StatementBlock& io) {
   }
 }
 
-// The text field read: a field of w bytes (the variable's length for a plain
-// a).  A field wider than the variable leaves its rightmost bytes in it.
+// A field wider than the variable leaves its rightmost bytes in it.
 void formatted_text(StatementBlock& io, const EditItem& item, char* target, std::size_t length) {
   std::size_t width = item.width < 0 ? length : static_cast<std::size_t>(item.width);
   if (width <= length) {
@@ -106,8 +101,6 @@ void formatted_text(StatementBlock& io, const EditItem& item, char* target, std:
   if (field != local) std::free(field);
 }
 
-// The length of a text without its trailing blanks, which are looked at
-// eight at a time: the value field is mostly blanks.
 std::size_t without_trailing_blanks(const char* text, std::size_t length) {
   constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
   for (; length >= sizeof eight_blanks; length -= sizeof eight_blanks)
@@ -116,7 +109,6 @@ std::size_t without_trailing_blanks(const char* text, std::size_t length) {
   return length;
 }
 
-// The item transfer of an input statement: none after a failure, one more item.
 bool next_item(StatementBlock& io) {
   if (detail::failed(io)) return false;
   ++io.transfer.item;

@@ -39,9 +39,6 @@ struct StandardUnit {
 void prepare_unit(const StandardUnit& standard) {
   rt::platform::prepare_standard_descriptor(standard.fd);
   auto* unit = static_cast<Unit*>(rt::xcalloc(1, sizeof(Unit)));
-  // The record buffer right behind the unit, the stream's buffer after
-  // them: a statement touches the unit and its record, and finds them on
-  // one page of memory more often than not.
   unit->record.bytes = static_cast<char*>(rt::xmalloc(standard.record_size));
   unit->record.capacity = unit->record.step = standard.record_size;
   open_stream(unit->stream, standard.fd);

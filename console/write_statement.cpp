@@ -25,7 +25,6 @@ void emit(Unit& unit, const char* bytes, std::size_t count) {
   unit.record.fill += count;
 }
 
-// The record end's one or two bytes.
 [[gnu::always_inline]] inline void end_record(Unit& unit) {
   char* end = record_space(unit.record, record_end.size());
   for (char byte : record_end) *end++ = byte;
@@ -41,8 +40,7 @@ void emit_padded_text(Unit& unit, const char* text, std::size_t length, std::int
   emit(unit, text, length);
 }
 
-// A literal's bytes, with each doubled quote written once.  Out of line:
-// the items between the values are few, and the loop over them stays short.
+// Out of line: it keeps the loop over the items short.
 [[gnu::noinline]] void emit_literal(Unit& unit, const EditItem& item) {
   for (std::size_t i = 0; i < item.length; ++i) {
     emit(unit, item.bytes + i, 1);
@@ -55,8 +53,6 @@ inline void hand_over(Unit& unit, bool ends_record) {
   unit.record.fill = 0;
 }
 
-// Carries out the items that take no value, up to the next item that does.
-// Returns that item, or null when the list is exhausted.
 const EditItem* next_value_item(Transfer& t) {
   while (t.next_item < t.format->count) {
     const EditItem& item = t.format->items[t.next_item];
@@ -74,8 +70,7 @@ bool has_value_item(const ParsedFormat& format) {
   return false;
 }
 
-// The edit item for the next value.  An exhausted list starts again after a
-// record end.
+// An exhausted list starts again after a record end.
 const EditItem* edit_item_for_value(StatementBlock& io) {
   Transfer& t = io.transfer;
   const EditItem* item = next_value_item(t);
