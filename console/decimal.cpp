@@ -9,8 +9,6 @@ namespace console::detail {
 
 namespace {
 
-// Whether a number text too large or too small for binary32 is at least 1:
-// whether the decimal exponent of its first non-zero digit is 0 or more.
 bool magnitude_at_least_one(const char* text, const char* end) {
   std::int64_t digits = 0, integer_digits = 0, first_nonzero = -1;
   bool in_fraction = false;
@@ -43,9 +41,7 @@ bool decimal_to_binary32(const char* text, std::size_t length, float& value) {
   const char* end = text + length;
   bool negative = length > 0 && text[0] == '-';
   const char* start = length > 0 && (text[0] == '-' || text[0] == '+') ? text + 1 : text;
-  // from_chars takes no plus sign; a minus sign is applied to the result so
-  // that -0 gives negative zero in every case.  A text without a digit
-  // before its exponent is refused by from_chars itself.
+  // from_chars takes no plus sign; the minus is applied after, so -0 is -0.
   float magnitude = 0.0f;
   auto [ptr, error] = std::from_chars(start, end, magnitude, std::chars_format::general);
   if (error == std::errc::result_out_of_range) {

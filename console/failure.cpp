@@ -10,11 +10,7 @@ namespace console::detail {
 
 namespace {
 
-// The message that a failed statement made for itself: one that names its
-// item, or the system's text of an error.  One buffer serves all: a
-// statement keeps its first failure and runs to its end before the next
-// one begins, and its message is read at once, by the error termination
-// or by the caller that tests the status variable.
+// One buffer serves all: a failed statement's message is read at once.
 char made_message[160];
 
 }  // namespace
@@ -42,7 +38,7 @@ void fail_statement(StatementBlock& io, std::int32_t code, const char* message) 
 }
 
 void fail_item(StatementBlock& io, std::int32_t code, const char* format) {
-  // The first failure stands, and so does its message.
+  // An error stands, and so does its message.
   if (io.outcome == Outcome::error) return;
   std::snprintf(made_message, sizeof made_message, format, io.transfer.item);
   fail_statement(io, code, made_message);

@@ -11,7 +11,8 @@ namespace console::detail {
 // Records the failure of a statement.  With a status variable the code is
 // stored there and the call returns; without one the process ends through
 // the error termination.  `message` null takes the standard text of the
-// code.  A statement keeps its first failure: later ones are dropped.
+// code.  Once a statement has failed with an error, later failures are
+// dropped; an end of file or of record gives way to any later failure.
 void fail_statement(StatementBlock& io, std::int32_t code, const char* message);
 
 // The same with a message that names the item being read: `format` holds

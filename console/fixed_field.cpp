@@ -15,8 +15,7 @@ namespace console::detail {
 
 namespace {
 
-// Right-aligns `text` in the field, or fills it with asterisks when it does not fit.
-[[gnu::hot]] void place_in_field(char* field, std::int32_t width, const char* text, std::size_t length) {
+void place_in_field(char* field, std::int32_t width, const char* text, std::size_t length) {
   if (length > static_cast<std::size_t>(width)) {
     rt::fill_bytes(field, '*', static_cast<std::size_t>(width));
     return;
@@ -26,13 +25,9 @@ namespace {
   rt::copy_bytes(field + blanks, text, length);
 }
 
-// The magnitude times 10^decimals, rounded to an integer to nearest, ties to
-// even, when that is exact in 64-bit integers: a binary32 value is its
-// 24-bit significand times a power of two, and the significand times
-// 10^decimals (below 2^24 * 10^11 < 2^61) is shifted to the left or to the
-// right by that power, the bits shifted out deciding the rounding.  False
-// for more than 11 decimals and for values too large to shift.
-[[gnu::hot]] bool scaled_magnitude(float magnitude, std::int32_t decimals, std::uint64_t& scaled) {
+// Exact in 64 bits: the 24-bit significand times 10^decimals (below 2^61)
+// shifted by the value's power of two, the bits shifted out rounding it.
+bool scaled_magnitude(float magnitude, std::int32_t decimals, std::uint64_t& scaled) {
   static constexpr std::uint64_t powers_of_ten[] = {
       1,         10,         100,         1'000,         10'000,         100'000,
       1'000'000, 10'000'000, 100'000'000, 1'000'000'000, 10'000'000'000, 100'000'000'000,
@@ -67,14 +62,10 @@ namespace {
   return true;
 }
 
-// The digits of a finite magnitude with exactly `decimals` digits after the
-// point, without an integer part that is 0, written so that they end at
-// `end`, in the `size` bytes before it.  Returns where they begin, or null
-// when they would take more than `size` bytes.
-[[gnu::hot]] char* fixed_digits(char* end, std::size_t size, float magnitude, std::int32_t decimals) {
+// Null when the digits take more than `size` bytes before `end`.
+char* fixed_digits(char* end, std::size_t size, float magnitude, std::int32_t decimals) {
   std::uint64_t scaled = 0;
   if (scaled_magnitude(magnitude, decimals, scaled)) {
-    // The decimals and then the integer digits, from the right.
     if (static_cast<std::size_t>(decimals) + 1 > size) return nullptr;
     const char* limit = end - size;
     char* first = end;
@@ -104,7 +95,7 @@ namespace {
 
 }  // namespace
 
-[[gnu::hot]] void format_fixed(char* field, float value, std::int32_t width, std::int32_t decimals,
+void format_fixed(char* field, float value, std::int32_t width, std::int32_t decimals,
                               FixedFieldStyle style) {
   if (std::isnan(value)) {
     place_in_field(field, width, "NaN", 3);

@@ -89,9 +89,7 @@ struct FormatParser {
   }
 };
 
-// The exclusive-or of the bytes of a text of 4 to 16 bytes, folded into one
-// word: its first and its last word, without the bytes that they share.  A
-// loop over its bytes costs more than the program's formats are long.
+// Two overlapping words instead of a byte loop (bench/README.md has the gain).
 template <typename Word>
 Word fold_two_words(const char* text, std::size_t length) {
   Word last = rt::load_word<Word>(text + length - sizeof(Word));
@@ -119,9 +117,8 @@ unsigned slot_of(const char* text, std::size_t length) {
 }  // namespace
 
 FormatParse parse_format(const char* text, std::size_t length) {
-  // One block holds the format, its edit items and the copy of its text,
-  // which the literals point into: a statement finds them on one page of
-  // memory.  Every item takes at least one byte of the text.
+  // One block: the format, its items, and its text, which the literals point
+  // into.  Every item takes at least one byte of the text.
   constexpr std::size_t slot = sizeof(EditItem);
   std::size_t header_slots = (sizeof(ParsedFormat) + slot - 1) / slot;
   std::size_t item_slots = length / 2 + 1;
@@ -167,8 +164,6 @@ void free_format(ParsedFormat* format) { std::free(format); }
 
 namespace {
 
-// A text that its slot does not hold: parsed, and put in the slot when it
-// is a format.
 [[gnu::noinline]] FormatParse parse_into_slot(ParsedFormat*& slot, const char* text, std::size_t length) {
   FormatParse parsed = parse_format(text, length);
   if (parsed.format == nullptr) return parsed;
@@ -179,7 +174,7 @@ namespace {
 
 }  // namespace
 
-[[gnu::hot]] FormatParse cached_format(FormatCache& cache, const char* text, std::size_t length) {
+FormatParse cached_format(FormatCache& cache, const char* text, std::size_t length) {
   ParsedFormat*& slot = cache.slots[slot_of(text, length)];
   if (slot != nullptr && slot->source_length == length && rt::same_bytes(slot->source, text, length))
     return {slot, nullptr};

@@ -1,5 +1,4 @@
-// Format texts: parsed into edit items once, and kept per unit in a small
-// cache so that a statement that runs again does not parse again.
+// Format texts parsed once, and cached per unit for the statement's next run.
 #pragma once
 
 #include <cstddef>
@@ -30,16 +29,12 @@ struct ParsedFormat {
   std::size_t count;
 };
 
-// A parsed format, or null and the message that says why the text is not a
-// format.
 struct FormatParse {
   ParsedFormat* format;
   const char* error;
 };
 
-// Parses a format text.
 FormatParse parse_format(const char* text, std::size_t length);
-// Releases a parsed format, its items and its text: one block.  Null is no format.
 void free_format(ParsedFormat* format);
 
 inline constexpr std::size_t format_cache_slots = 16;
@@ -48,13 +43,10 @@ struct FormatCache {
   ParsedFormat* slots[format_cache_slots];
 };
 
-// The parsed form of a text, from the cache when an equal text is there,
-// otherwise parsed anew into the text's slot.  A text that is not a format
-// leaves the slot as it was.
+// A text that is not a format leaves its slot as it was.
 FormatParse cached_format(FormatCache& cache, const char* text, std::size_t length);
 void clear_format_cache(FormatCache& cache);
 
-// Whether an edit item takes a transferred value.
 inline bool edits_value(const EditItem& item) {
   return item.kind == EditKind::text || item.kind == EditKind::fixed;
 }

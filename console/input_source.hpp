@@ -1,5 +1,4 @@
-// The bytes that an input statement reads: the keyboard unit's, or those of
-// an internal record, which ends in one line end and then the end of input.
+// An internal record ends in one line end, then the end of input.
 #pragma once
 
 #include "console/statement_block.hpp"
@@ -15,7 +14,6 @@ inline int next_input_byte(Transfer& t) {
   return '\n';
 }
 
-// Gives back the byte that next_input_byte has just returned.
 inline void unread_input_byte(Transfer& t) {
   if (t.unit != nullptr) unread_byte(*t.unit);
   else --t.record_position;

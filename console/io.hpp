@@ -6,11 +6,8 @@
 //   console::transfer_character_write(io, text, length);
 //   console::st_write_done(io);
 //
-// A statement that fails stores its code in the status variable, when it has
-// one, and returns; without one, the failure ends the process through the
-// error termination (exit status 2).  The rest of the layer lies in
-// console::detail, in headers that only the layer's own files and its
-// tests, benchmarks and fuzzers include.
+// A failed statement stores its code in its status variable, or without one
+// ends the process (status 2).  The rest of the layer is console::detail.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +20,6 @@
 
 namespace console {
 
-// The standard units that the program's statements name.
 inline constexpr std::int32_t keyboard_unit = settings::stdin_unit;
 inline constexpr std::int32_t display_unit = settings::stdout_unit;
 

@@ -12,11 +12,9 @@ namespace console::detail {
 
 namespace {
 
-// ---- Characters and sources ------------------------------------------------
 
 constexpr int eoi = end_of_input;
 
-// The scanner asks these for every character: they are inline.
 inline bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r'; }
 inline bool is_separator(int c) { return is_blank(c) || c == '\n' || c == ',' || c == ';' || c == '/'; }
 inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
@@ -39,7 +37,6 @@ inline int fetch(Transfer& t) {
 
 inline void push_back(Transfer& t, int c) { t.pushed_back = c; }
 
-// Returns the first character that is not a blank, left pushed back.
 inline int skip_blanks(Transfer& t) {
   int c;
   do c = fetch(t);
@@ -48,8 +45,7 @@ inline int skip_blanks(Transfer& t) {
   return c;
 }
 
-// Runs after a value or a null value, once the character that ended it is pushed back.
-[[gnu::hot]] void separator_step(Transfer& t) {
+void separator_step(Transfer& t) {
   skip_blanks(t);
   int c = fetch(t);
   if (c == eoi || c == '\n' || c == '/') return;
@@ -60,10 +56,8 @@ inline int skip_blanks(Transfer& t) {
   push_back(t, c);
 }
 
-// Digits that open an item, read as a number as they come: a repeat count,
-// or an integer's magnitude.  The number stops growing above every limit
-// that it is compared with, so a string of digits of any length is judged
-// correctly and nothing of it is kept.
+// Saturates above every limit it is compared with: digits of any length are
+// judged correctly, and none is kept.
 class LeadingNumber {
  public:
   void add(int digit) { value_ = std::min(value_ * 10 + static_cast<std::uint64_t>(digit - '0'), saturated); }
@@ -74,13 +68,8 @@ class LeadingNumber {
   std::uint64_t value_ = 0;
 };
 
-// The digits that open an item, the first of them `c`: each is added to
-// `leading` and handed to `on_digit`, the item's own use of it.  Returns the
-// character after them: a star makes them a repeat count, anything else
-// goes on with the item's value.  The one loop over leading digits that the
-// integer, the real and the text item share.  The first digit is taken
-// before the loop, where the compiler sees the item's state still empty: a
-// typed value has few digits, and the first costs the least that way.
+// Leading digits, a repeat count if a star follows; the one loop that the
+// integer, the real and the text item share.
 template <typename OnDigit>
 [[gnu::always_inline]] inline int leading_digits(Transfer& t, int c, LeadingNumber& leading, OnDigit on_digit) {
   leading.add(c);
@@ -92,8 +81,6 @@ template <typename OnDigit>
   return c;
 }
 
-// The value text of a text item: its first bytes, as many as the target
-// holds, and the count of all its bytes.
 struct TextValue {
   char* kept;
   std::size_t room;
@@ -105,25 +92,20 @@ struct TextValue {
   }
 };
 
-// ---- Outcomes ----------------------------------------------------------------
 
 enum class Scan : std::uint8_t { value, null, failed };
 
-// The ways a scan fails are out of line and apart from the scanner's own
-// code, which stays small: the value that a user types is nearly always
-// one that scans.
-[[gnu::cold]] Scan fail(StatementBlock& io, std::int32_t code, const char* message) {
+Scan fail(StatementBlock& io, std::int32_t code, const char* message) {
   fail_statement(io, code, message);
   return Scan::failed;
 }
 
-// A value that the scan refuses, with a message that names the item.
-[[gnu::cold]] Scan refuse_item(StatementBlock& io, const char* format) {
+Scan refuse_item(StatementBlock& io, const char* format) {
   fail_item(io, iostat::bad_value, format);
   return Scan::failed;
 }
 
-[[gnu::cold]] Scan end_of_file(StatementBlock& io) {
+Scan end_of_file(StatementBlock& io) {
   fail_end_of_file(io);
   return Scan::failed;
 }
@@ -131,9 +113,8 @@ enum class Scan : std::uint8_t { value, null, failed };
 constexpr const char* bad_integer = "Bad integer for item %d in list input";
 constexpr const char* bad_real = "Bad real number in item %d of list input";
 
-// A character that the scan does not allow: the rest of the line is dropped
-// before the statement fails.  End of input there is the end of the file.
-[[gnu::cold]] Scan refuse(StatementBlock& io, int c, const char* message) {
+// The rest of the line is dropped before the statement fails.
+Scan refuse(StatementBlock& io, int c, const char* message) {
   Transfer& t = io.transfer;
   if (c == eoi) return end_of_file(io);
   while (c != '\n' && c != eoi) c = fetch(t);
@@ -146,12 +127,8 @@ Scan null_value(Transfer& t, int c) {
   return Scan::null;
 }
 
-// The star after the leading digits makes them a repeat count.  It changes
-// nothing in a statement of one item, but it must lie between 1 and
-// 200000000, which the digits decided before anything after the star is
-// read.  Then the character after the star is fetched into `c`: the end of
-// input and a separator end the item here; value says that the scan goes
-// on, with a value text of its own.
+// A repeat count changes nothing in a one-item statement, but must lie
+// between 1 and 200000000.
 Scan after_repeat_count(StatementBlock& io, const LeadingNumber& count, int& c) {
   Transfer& t = io.transfer;
   if (count.value() > 200'000'000) return refuse_item(io, "Repeat count overflow in item %d of list input");
@@ -162,12 +139,9 @@ Scan after_repeat_count(StatementBlock& io, const LeadingNumber& count, int& c) 
   return Scan::value;
 }
 
-// ---- Item finding ------------------------------------------------------------
 
-// Skips to the start of the item.  Lines of blanks are passed over; after
-// them one comma or slash first on a line is passed over too.  Returns
-// value when an item scan is to follow.
-[[gnu::hot]] Scan find_item(StatementBlock& io) {
+// Lines of blanks are passed over, and then one comma or slash first on a line.
+Scan find_item(StatementBlock& io) {
   Transfer& t = io.transfer;
   int c = skip_blanks(t);
   if (c == eoi) return end_of_file(io);
@@ -193,10 +167,8 @@ Scan after_repeat_count(StatementBlock& io, const LeadingNumber& count, int& c) 
   }
 }
 
-// ---- Integer items -----------------------------------------------------------
 
-// The digits are complete: their magnitude must fit.
-[[gnu::hot]] Scan convert_integer(StatementBlock& io, int c, bool negative, const LeadingNumber& magnitude,
+Scan convert_integer(StatementBlock& io, int c, bool negative, const LeadingNumber& magnitude,
                                   std::int32_t& value) {
   Transfer& t = io.transfer;
   push_back(t, c);
@@ -208,8 +180,7 @@ Scan after_repeat_count(StatementBlock& io, const LeadingNumber& count, int& c) 
   return Scan::value;
 }
 
-// The digits of the value, after its first one.
-[[gnu::hot]] Scan integer_digits(StatementBlock& io, bool negative, LeadingNumber& magnitude, std::int32_t& value) {
+Scan integer_digits(StatementBlock& io, bool negative, LeadingNumber& magnitude, std::int32_t& value) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
@@ -229,7 +200,7 @@ Scan integer_after_sign(StatementBlock& io, bool negative, std::int32_t& value) 
   return integer_digits(io, negative, magnitude, value);
 }
 
-[[gnu::hot]] Scan scan_integer(StatementBlock& io, std::int32_t& value) {
+Scan scan_integer(StatementBlock& io, std::int32_t& value) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (is_separator(c)) return null_value(t, c);
@@ -247,9 +218,8 @@ Scan integer_after_sign(StatementBlock& io, bool negative, std::int32_t& value) 
   return integer_digits(io, false, magnitude, value);
 }
 
-// ---- Real items --------------------------------------------------------------
 
-[[gnu::hot]] Scan convert_real(StatementBlock& io, int c, const RealText& text, float& value) {
+Scan convert_real(StatementBlock& io, int c, const RealText& text, float& value) {
   Transfer& t = io.transfer;
   push_back(t, c);
   separator_step(t);
@@ -257,7 +227,6 @@ Scan integer_after_sign(StatementBlock& io, bool negative, std::int32_t& value) 
   return Scan::value;
 }
 
-// The digits of the exponent; the current character must be the first.
 Scan exponent_digits(StatementBlock& io, int c, RealText& text, float& value) {
   Transfer& t = io.transfer;
   if (c == eoi) return end_of_file(io);
@@ -289,7 +258,7 @@ Scan signed_exponent(StatementBlock& io, int sign, RealText& text, float& value)
   return exponent_digits(io, fetch(io.transfer), text, value);
 }
 
-[[gnu::hot]] Scan mantissa(StatementBlock& io, RealText& text, float& value) {
+Scan mantissa(StatementBlock& io, RealText& text, float& value) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
@@ -310,7 +279,6 @@ Scan signed_exponent(StatementBlock& io, int sign, RealText& text, float& value)
   }
 }
 
-// Reads the letters of a word in either case; false at the first that differs.
 bool expect_letters(Transfer& t, const char* upper, int& c) {
   for (; *upper != '\0'; ++upper) {
     c = fetch(t);
@@ -359,7 +327,6 @@ Scan not_a_number(StatementBlock& io, bool negative, float& value) {
   return finish_special(io, c, negative, __builtin_nanf(""), value);
 }
 
-// The character after a sign, whose value text starts here.
 Scan after_real_sign(StatementBlock& io, bool negative, int c, float& value) {
   if (c == eoi) return end_of_file(io);
   RealText text;
@@ -377,7 +344,7 @@ Scan after_real_sign(StatementBlock& io, bool negative, int c, float& value) {
   return refuse(io, c, bad_real);
 }
 
-[[gnu::hot]] Scan scan_real(StatementBlock& io, float& value) {
+Scan scan_real(StatementBlock& io, float& value) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (is_separator(c)) return null_value(t, c);
@@ -405,10 +372,8 @@ Scan after_real_sign(StatementBlock& io, bool negative, int c, float& value) {
   return after_real_sign(io, false, c, value);
 }
 
-// ---- Text items --------------------------------------------------------------
 
-// The value text is complete: a value separator or the end of input must follow.
-[[gnu::hot]] Scan end_text(StatementBlock& io) {
+Scan end_text(StatementBlock& io) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (!is_separator(c) && c != eoi) return refuse_item(io, "Invalid string input in item %d");
@@ -417,7 +382,7 @@ Scan after_real_sign(StatementBlock& io, bool negative, int c, float& value) {
   return Scan::value;
 }
 
-[[gnu::hot]] Scan unquoted_text(StatementBlock& io, TextValue& text) {
+Scan unquoted_text(StatementBlock& io, TextValue& text) {
   Transfer& t = io.transfer;
   for (;;) {
     int c = fetch(t);
@@ -452,7 +417,7 @@ Scan quoted_text(StatementBlock& io, int quote, TextValue& text) {
   }
 }
 
-[[gnu::hot]] Scan scan_text(StatementBlock& io, TextValue& text) {
+Scan scan_text(StatementBlock& io, TextValue& text) {
   Transfer& t = io.transfer;
   int c = fetch(t);
   if (is_separator(c)) return null_value(t, c);
@@ -480,19 +445,18 @@ Scan quoted_text(StatementBlock& io, int quote, TextValue& text) {
 
 }  // namespace
 
-// ---- Statements --------------------------------------------------------------
 
-[[gnu::hot]] void list_read_integer(StatementBlock& io, std::int32_t* target) {
+void list_read_integer(StatementBlock& io, std::int32_t* target) {
   std::int32_t value = 0;
   if (find_item(io) == Scan::value && scan_integer(io, value) == Scan::value) *target = value;
 }
 
-[[gnu::hot]] void list_read_real(StatementBlock& io, float* target) {
+void list_read_real(StatementBlock& io, float* target) {
   float value = 0.0f;
   if (find_item(io) == Scan::value && scan_real(io, value) == Scan::value) *target = value;
 }
 
-[[gnu::hot]] void list_read_text(StatementBlock& io, char* target, std::size_t length) {
+void list_read_text(StatementBlock& io, char* target, std::size_t length) {
   // The target is written only when the statement succeeds: until then its
   // bytes wait here, on the stack for every target the program has.
   char local[64];
@@ -505,7 +469,7 @@ Scan quoted_text(StatementBlock& io, int quote, TextValue& text) {
   if (text.kept != local) std::free(text.kept);
 }
 
-[[gnu::hot]] void end_list_read(StatementBlock& io) {
+void end_list_read(StatementBlock& io) {
   Transfer& t = io.transfer;
   // The line is done when the scan's last character ended it.
   if (t.unit == nullptr || t.last_fetched == '\n' || t.last_fetched == eoi) return;

@@ -11,14 +11,11 @@ struct StatementBlock;
 
 namespace detail {
 
-// Each reads one item of a free-form statement and stores it in the target,
-// unless the item is a null value or the statement fails.
+// A null value leaves the target as it was.
 void list_read_integer(StatementBlock& io, std::int32_t* target);
 void list_read_real(StatementBlock& io, float* target);
 void list_read_text(StatementBlock& io, char* target, std::size_t length);
 
-// The end of a free-form statement that has not failed: on the keyboard,
-// the rest of the current line is dropped.
 void end_list_read(StatementBlock& io);
 
 }  // namespace detail

@@ -22,10 +22,8 @@ using detail::next_input_byte;
 using detail::Transfer;
 using detail::unread_input_byte;
 
-// Takes the bytes of a text field of `width` bytes from the current line: up
-// to its line end (LF, CR LF, or a CR alone, whose next byte stays), padded
-// with blanks.  Returns false when the statement has failed.
-[[gnu::hot]] bool read_field(StatementBlock& io, char* field, std::size_t width) {
+// Up to the line end (LF, CR LF, or a lone CR, whose next byte stays).
+bool read_field(StatementBlock& io, char* field, std::size_t width) {
   Transfer& t = io.transfer;
   std::size_t taken = 0;
   while (taken < width && !t.line_end_met) {
@@ -52,9 +50,8 @@ using detail::unread_input_byte;
   return true;
 }
 
-// Drops what is left of the current line, up to and including its LF.  The
-// end of input is no failure here, but a read error is.
-[[gnu::hot]] void drop_rest_of_line(StatementBlock& io) {
+// The end of input is no failure here, but a read error is.
+void drop_rest_of_line(StatementBlock& io) {
   Transfer& t = io.transfer;
   if (t.line_end_met) return;
   int c;
@@ -67,9 +64,8 @@ using detail::unread_input_byte;
   t.line_end_met = true;
 }
 
-// The edit item for the next value of a formatted read.  An exhausted list
-// starts again on the next line.
-[[gnu::hot]] const EditItem* input_edit_item(StatementBlock& io) {
+// An exhausted list starts again on the next line.
+const EditItem* input_edit_item(StatementBlock& io) {
   Transfer& t = io.transfer;
   for (bool restarted = false;;) {
     while (t.next_item < t.format->count) {
@@ -92,9 +88,8 @@ using detail::unread_input_byte;
   }
 }
 
-// The text field read: a field of w bytes (the variable's length for a plain
-// a).  A field wider than the variable leaves its rightmost bytes in it.
-[[gnu::hot]] void formatted_text(StatementBlock& io, const EditItem& item, char* target, std::size_t length) {
+// A field wider than the variable leaves its rightmost bytes in it.
+void formatted_text(StatementBlock& io, const EditItem& item, char* target, std::size_t length) {
   std::size_t width = item.width < 0 ? length : static_cast<std::size_t>(item.width);
   if (width <= length) {
     if (read_field(io, target, width)) rt::fill_bytes(target + width, ' ', length - width);
@@ -106,9 +101,7 @@ using detail::unread_input_byte;
   if (field != local) std::free(field);
 }
 
-// The length of a text without its trailing blanks, which are looked at
-// eight at a time: the value field is mostly blanks.
-[[gnu::hot]] std::size_t without_trailing_blanks(const char* text, std::size_t length) {
+std::size_t without_trailing_blanks(const char* text, std::size_t length) {
   constexpr std::uint64_t eight_blanks = 0x2020202020202020u;
   for (; length >= sizeof eight_blanks; length -= sizeof eight_blanks)
     if (rt::load_word<std::uint64_t>(text + length - sizeof eight_blanks) != eight_blanks) break;
@@ -116,8 +109,7 @@ using detail::unread_input_byte;
   return length;
 }
 
-// The item transfer of an input statement: none after a failure, one more item.
-[[gnu::hot]] bool next_item(StatementBlock& io) {
+bool next_item(StatementBlock& io) {
   if (detail::failed(io)) return false;
   ++io.transfer.item;
   return true;
@@ -125,7 +117,7 @@ using detail::unread_input_byte;
 
 }  // namespace
 
-[[gnu::hot]] void st_read(StatementBlock& io) {
+void st_read(StatementBlock& io) {
   detail::Transfer& t = io.transfer;
   t.item = 0;
   t.format = nullptr;
@@ -149,19 +141,19 @@ using detail::unread_input_byte;
   if (io.format != nullptr) detail::take_statement_format(io);
 }
 
-[[gnu::hot]] void transfer_integer(StatementBlock& io, std::int32_t* target) {
+void transfer_integer(StatementBlock& io, std::int32_t* target) {
   if (!next_item(io)) return;
   if (io.format != nullptr) return fail_statement(io, iostat::format_error, "Formatted input of an integer is not supported");
   detail::list_read_integer(io, target);
 }
 
-[[gnu::hot]] void transfer_real(StatementBlock& io, float* target) {
+void transfer_real(StatementBlock& io, float* target) {
   if (!next_item(io)) return;
   if (io.format != nullptr) return fail_statement(io, iostat::format_error, "Formatted input of a real is not supported");
   detail::list_read_real(io, target);
 }
 
-[[gnu::hot]] void transfer_character(StatementBlock& io, char* target, std::size_t length) {
+void transfer_character(StatementBlock& io, char* target, std::size_t length) {
   if (!next_item(io)) return;
   if (io.format == nullptr) return detail::list_read_text(io, target, length);
   const EditItem* item = input_edit_item(io);
@@ -170,7 +162,7 @@ using detail::unread_input_byte;
   formatted_text(io, *item, target, length);
 }
 
-[[gnu::hot]] void st_read_done(StatementBlock& io) {
+void st_read_done(StatementBlock& io) {
   detail::Transfer& t = io.transfer;
   if (!detail::failed(io)) {
     if (io.format != nullptr) drop_rest_of_line(io);

@@ -1,6 +1,4 @@
-// Input statements: from the keyboard unit, free-form or through a format,
-// and free-form from an internal record made of a text variable.  st_read_done
-// drops the rest of the line that the statement read from.
+// Input statements: the keyboard, or an internal record.
 #pragma once
 
 #include <cstddef>

@@ -11,17 +11,12 @@ namespace console::detail {
 
 namespace {
 
-// A written exponent saturates here: far beyond any that can matter, and
-// far from overflowing when the scale of the digits is added to it.
+// Far beyond any exponent that matters, far from overflow with the scale added.
 constexpr std::int64_t saturated_exponent = 1'000'000'000'000'000;
 
-// Beyond this power of ten, the kept digits give an infinity or a zero
-// whatever they are.
 constexpr std::int64_t decisive_power = 100'000;
 
-// Every integer of up to 7 digits and every power of ten up to 10^10 is a
-// binary32 value exactly, so that the one rounding of a binary32 product
-// or quotient of the two is the nearest binary32 value of the number.
+// Both exact in binary32, so that one rounding gives the nearest value.
 constexpr std::size_t exact_digits = 7;
 constexpr float exact_powers_of_ten[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 constexpr std::int64_t exact_power = std::size(exact_powers_of_ten) - 1;
@@ -32,7 +27,7 @@ void RealText::add_exponent_digit(int digit) {
   exponent_ = std::min(exponent_ * 10 + (digit - '0'), saturated_exponent);
 }
 
-[[gnu::hot]] bool RealText::convert(float& value) const {
+bool RealText::convert(float& value) const {
   if (!any_digit_) return false;
   std::int64_t power = scale_ + (exponent_negative_ ? -exponent_ : exponent_);
   // A short number, as typed values are, needs no text.
@@ -45,8 +40,6 @@ void RealText::add_exponent_digit(int digit) {
     value = negative_ ? -magnitude : magnitude;
     return true;
   }
-  // The sign, the kept digits (0 when every digit was 0), a 1 standing for
-  // the dropped digits, then the exponent.
   char text[1 + kept_digits + 1 + 1 + 8];
   std::size_t length = 0;
   if (negative_) text[length++] = '-';

@@ -1,5 +1,4 @@
-// The bytes that end an output record on this platform, inline: every
-// record writes them.
+// Dispatch: the bytes that end an output record, from the platform's file.
 #pragma once
 
 #if defined(VELMOK_PLATFORM_WINDOWS)

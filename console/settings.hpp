@@ -1,5 +1,4 @@
-// The console layer's settings.  They are fixed when the program is built:
-// the program reads no configuration and no environment.
+// Fixed when the program is built: it reads no configuration or environment.
 #pragma once
 
 #include <cstddef>
@@ -15,10 +14,8 @@ inline constexpr bool all_streams_unbuffered = false;
 inline constexpr bool standard_streams_unbuffered = false;
 inline constexpr std::size_t stream_buffer_size = 8192;
 
-// No plus sign in front of positive numbers.
 inline constexpr bool plus_sign = false;
 
-// Written between two free-form output items that are not both texts.
 inline constexpr char output_separator = ' ';
 
 }  // namespace console::settings

@@ -1,6 +1,3 @@
-// The statement block: the fixed fields that every statement hands the
-// console layer, the state that it keeps from its begin call to its end
-// call, and the input statuses that a failed statement stores.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +5,6 @@
 
 namespace console {
 
-// Input statuses and the other failure codes of a statement.
 namespace iostat {
 inline constexpr std::int32_t end_of_record = -2;
 inline constexpr std::int32_t end_of_file = -1;
@@ -28,17 +24,13 @@ struct ParsedFormat;
 
 inline constexpr int no_character = -2;
 
-// What a statement keeps from its begin call to its end call.  The begin
-// call sets the fields that its kind of statement uses: a block made for
-// every statement then costs the stores of its fixed fields alone.
+// Left uninitialised: the begin call sets what its kind of statement uses.
 struct Transfer {
   Transfer() {}
 
   Unit* unit;         // null for an internal record, and when the begin call failed
   std::int32_t item;  // input: the number of the item being read, which messages name
 
-  // Null for free-form editing.  An internal record's format is parsed for
-  // its statement alone; a unit's comes from the unit's cache.
   ParsedFormat* format;
   std::size_t next_item;
 
@@ -59,15 +51,11 @@ struct Transfer {
 
 }  // namespace detail
 
-// The fixed fields that a statement hands the console layer, and the
-// outcome that the statement records.  A block serves one statement: its
-// caller makes it afresh for each, and the begin call takes the outcome as
-// this initialisation leaves it and sets the statement's state itself.
+// Made afresh for each statement.
 struct StatementBlock {
   const char* file = nullptr;  // source file name shown by diagnostics, or null
   std::int32_t line = 0;       // source line shown by diagnostics
-  // Unit number: 5 keyboard, 6 display, 0 error unit.  For an internal
-  // record the begin call sets it to the record's own negative number.
+  // An internal record's begin call sets its own negative number.
   std::int32_t unit = 0;
   const char* internal = nullptr;  // internal record: the text variable, or null
   std::size_t internal_length = 0;
@@ -80,9 +68,6 @@ struct StatementBlock {
   detail::Transfer transfer{};
 };
 
-// Ends the process for a statement that has failed: the run time's error
-// termination with the statement's locus, its unit's name and its message,
-// then the stack trace on standard error and exit status 2.
 [[noreturn]] void terminate_statement(const StatementBlock& io);
 
 }  // namespace console

@@ -25,7 +25,7 @@ void open_stream(Stream& stream, int fd) {
   }
 }
 
-[[gnu::hot]] void buffer_hand_over(Stream& stream, const char* bytes, std::size_t count, bool ends_record) {
+void buffer_hand_over(Stream& stream, const char* bytes, std::size_t count, bool ends_record) {
   constexpr std::size_t size = settings::stream_buffer_size;
   if (count > size - stream.pending) stream_flush(stream);
   if (count > size / 2 && stream.pending == 0) {
@@ -42,7 +42,7 @@ void write_out_buffer(Stream& stream) {
   stream.pending = 0;
 }
 
-[[gnu::hot]] long stream_read(Stream& stream, char* bytes, std::size_t count) {
+long stream_read(Stream& stream, char* bytes, std::size_t count) {
   if (stream.fd < 0) return 0;
   return rt::platform::read_fd(stream.fd, bytes, count);
 }

@@ -39,9 +39,6 @@ struct StandardUnit {
 void prepare_unit(const StandardUnit& standard) {
   rt::platform::prepare_standard_descriptor(standard.fd);
   auto* unit = static_cast<Unit*>(rt::xcalloc(1, sizeof(Unit)));
-  // The record buffer right behind the unit, the stream's buffer after
-  // them: a statement touches the unit and its record, and finds them on
-  // one page of memory more often than not.
   unit->record.bytes = static_cast<char*>(rt::xmalloc(standard.record_size));
   unit->record.capacity = unit->record.step = standard.record_size;
   open_stream(unit->stream, standard.fd);
@@ -99,7 +96,7 @@ char* grow_record(RecordBuffer& record, std::size_t count) {
   return record.bytes + record.fill;
 }
 
-[[gnu::hot]] int read_next_chunk(Unit& unit) {
+int read_next_chunk(Unit& unit) {
   RecordBuffer& record = unit.record;
   constexpr std::size_t chunk = 80;
   long count = stream_read(unit.stream, record.bytes, chunk);
@@ -113,7 +110,7 @@ char* grow_record(RecordBuffer& record, std::size_t count) {
   return static_cast<unsigned char>(record.bytes[0]);
 }
 
-[[gnu::hot]] std::int32_t take_internal_unit_number() {
+std::int32_t take_internal_unit_number() {
   std::size_t i = 0;
   while (i < internal_count && internal_in_use[i]) ++i;
   if (i == internal_count) {
@@ -126,7 +123,7 @@ char* grow_record(RecordBuffer& record, std::size_t count) {
   return -10 - static_cast<std::int32_t>(i);
 }
 
-[[gnu::hot]] void give_back_internal_unit_number(std::int32_t number) {
+void give_back_internal_unit_number(std::int32_t number) {
   std::size_t i = static_cast<std::size_t>(-10 - number);
   if (i < internal_count) internal_in_use[i] = false;
 }
@@ -143,7 +140,7 @@ namespace console {
 
 using detail::Unit;
 
-[[gnu::hot]] void flush_all_units() {
+void flush_all_units() {
   rt::LockGuard table(detail::unit_table_lock);
   for (Unit* unit = detail::unit_table; unit != nullptr; unit = unit->next) {
     if (unit->number < 0) continue;

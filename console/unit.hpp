@@ -1,6 +1,4 @@
-// Units: the numbered connections between statements and streams.  The
-// standard units 5 (keyboard, standard input), 6 (display, standard output)
-// and 0 (error unit, standard error) live for the whole run.
+// Units: the numbered connections between statements and streams.
 #pragma once
 
 #include <cstddef>
@@ -14,13 +12,10 @@ namespace console::detail {
 
 enum class Direction : std::uint8_t { read, write };
 
-// Only the keyboard unit moves: from not at end to past end, at the first
-// read that meets the end of input.  The output units start at end, so
-// that no write ever cuts their file off.
+// Output units start at end, so that no write cuts their file off.
 enum class EndState : std::uint8_t { not_at_end, at_end, past_end };
 
-// A record being assembled for output, or input bytes read ahead.  It grows
-// in whole multiples of its first size.
+// Output being assembled, or input read ahead.
 struct RecordBuffer {
   char* bytes = nullptr;
   std::size_t capacity = 0;
@@ -42,48 +37,39 @@ struct Unit {
   Unit* next;     // the unit table, in ascending order of unit number
 };
 
-// Guards the unit table and its index.
+// The table takes any unit number though the program opens only 5, 6 and 0:
+// a statement names its unit by number, and one not open fails it.
 extern rt::Lock unit_table_lock;
-// The index of the table for the unit numbers 0 to 15, those of the
-// standard units among them: the open unit of each number, or null.  A
-// statement finds its unit there without a search or a call.
+// Numbers 0 to 15 are found without a search.
 inline constexpr std::uint32_t indexed_unit_numbers = 16;
 extern Unit* unit_index[indexed_unit_numbers];
-// The unit with this number from the table, or null; the caller holds the
-// table's lock.
+// The caller holds the table's lock.
 Unit* search_unit_table(std::int32_t number);
 
-// The unit with this number, or null.
 inline Unit* find_unit(std::int32_t number) {
   rt::LockGuard table(unit_table_lock);
   if (static_cast<std::uint32_t>(number) < indexed_unit_numbers) return unit_index[number];
   return search_unit_table(number);
 }
 
-// The unit with this number, locked for a statement, or null.
 inline Unit* take_unit(std::int32_t number) {
   Unit* unit = find_unit(number);
   if (unit != nullptr) unit->lock.lock();
   return unit;
 }
 
-// Prepares units 5, 6 and 0, in this order, on descriptors 0, 1 and 2.
 void prepare_standard_units();
-
-// Closes every unit: buffered output is written out, descriptors 0 to 2 stay open.
+// Descriptors 0 to 2 stay open.
 void close_all_units();
 
-// Room for `count` more bytes after the fill mark.  Every statement asks
-// for some, and the buffer seldom has to grow for them.
+// Room for `count` more bytes after the fill mark.
 char* grow_record(RecordBuffer& record, std::size_t count);
 inline char* record_space(RecordBuffer& record, std::size_t count) {
   if (count > record.capacity - record.fill) return grow_record(record, count);
   return record.bytes + record.fill;
 }
 
-// The next input byte of a unit (0 to 255), or end_of_input.  The
-// descriptor is read in chunks of up to 80 bytes, when the bytes read
-// ahead have all been taken.
+// Reads of up to 80 bytes, when those read ahead are taken.
 inline constexpr int end_of_input = -1;
 int read_next_chunk(Unit& unit);
 inline int read_byte(Unit& unit) {
@@ -91,7 +77,6 @@ inline int read_byte(Unit& unit) {
   if (record.position == record.fill) return read_next_chunk(unit);
   return static_cast<unsigned char>(record.bytes[record.position++]);
 }
-// Gives back the byte that read_byte has just returned.
 inline void unread_byte(Unit& unit) { --unit.record.position; }
 
 // Internal records take unit numbers from -10 downwards, the highest free first.

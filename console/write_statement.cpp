@@ -20,19 +20,18 @@ using detail::Transfer;
 // this much is pending.
 inline constexpr std::size_t free_form_pending_limit = 524287;
 
-[[gnu::hot]] void emit(Unit& unit, const char* bytes, std::size_t count) {
+void emit(Unit& unit, const char* bytes, std::size_t count) {
   rt::copy_bytes(record_space(unit.record, count), bytes, count);
   unit.record.fill += count;
 }
 
-// The record end's one or two bytes.
 [[gnu::always_inline]] inline void end_record(Unit& unit) {
   char* end = record_space(unit.record, record_end.size());
   for (char byte : record_end) *end++ = byte;
   unit.record.fill += record_end.size();
 }
 
-[[gnu::hot]] void emit_padded_text(Unit& unit, const char* text, std::size_t length, std::int32_t width) {
+void emit_padded_text(Unit& unit, const char* text, std::size_t length, std::int32_t width) {
   if (width < 0) return emit(unit, text, length);
   std::size_t w = static_cast<std::size_t>(width);
   if (length >= w) return emit(unit, text, w);
@@ -41,9 +40,8 @@ inline constexpr std::size_t free_form_pending_limit = 524287;
   emit(unit, text, length);
 }
 
-// A literal's bytes, with each doubled quote written once.  Out of line:
-// the items between the values are few, and the loop over them stays short.
-[[gnu::hot, gnu::noinline]] void emit_literal(Unit& unit, const EditItem& item) {
+// Out of line: it keeps the loop over the items short.
+[[gnu::noinline]] void emit_literal(Unit& unit, const EditItem& item) {
   for (std::size_t i = 0; i < item.length; ++i) {
     emit(unit, item.bytes + i, 1);
     if (item.bytes[i] == item.quote) ++i;
@@ -55,9 +53,7 @@ inline void hand_over(Unit& unit, bool ends_record) {
   unit.record.fill = 0;
 }
 
-// Carries out the items that take no value, up to the next item that does.
-// Returns that item, or null when the list is exhausted.
-[[gnu::hot]] const EditItem* next_value_item(Transfer& t) {
+const EditItem* next_value_item(Transfer& t) {
   while (t.next_item < t.format->count) {
     const EditItem& item = t.format->items[t.next_item];
     if (edits_value(item)) return &item;
@@ -74,9 +70,8 @@ bool has_value_item(const ParsedFormat& format) {
   return false;
 }
 
-// The edit item for the next value.  An exhausted list starts again after a
-// record end.
-[[gnu::hot]] const EditItem* edit_item_for_value(StatementBlock& io) {
+// An exhausted list starts again after a record end.
+const EditItem* edit_item_for_value(StatementBlock& io) {
   Transfer& t = io.transfer;
   const EditItem* item = next_value_item(t);
   if (item == nullptr) {
@@ -103,7 +98,7 @@ void free_form_item(Transfer& t, bool is_text) {
 
 }  // namespace
 
-[[gnu::hot]] void st_write(StatementBlock& io) {
+void st_write(StatementBlock& io) {
   detail::Transfer& t = io.transfer;
   t.format = nullptr;
   t.next_item = 0;
@@ -115,7 +110,7 @@ void free_form_item(Transfer& t, bool is_text) {
   if (io.format != nullptr) detail::take_statement_format(io);
 }
 
-[[gnu::hot]] void transfer_character_write(StatementBlock& io, const char* text, std::size_t length) {
+void transfer_character_write(StatementBlock& io, const char* text, std::size_t length) {
   detail::Transfer& t = io.transfer;
   if (detail::failed(io)) return;
   if (t.format == nullptr) {
@@ -131,7 +126,7 @@ void free_form_item(Transfer& t, bool is_text) {
   next_value_item(t);
 }
 
-[[gnu::hot]] void transfer_real_write(StatementBlock& io, const float* value) {
+void transfer_real_write(StatementBlock& io, const float* value) {
   detail::Transfer& t = io.transfer;
   if (detail::failed(io)) return;
   if (t.format == nullptr) return fail_statement(io, iostat::format_error, "Free-form output of a real is not supported");
@@ -145,7 +140,7 @@ void free_form_item(Transfer& t, bool is_text) {
   next_value_item(t);
 }
 
-[[gnu::hot]] void st_write_done(StatementBlock& io) {
+void st_write_done(StatementBlock& io) {
   detail::Transfer& t = io.transfer;
   if (t.unit == nullptr) return;
   if (detail::failed(io)) {

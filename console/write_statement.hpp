@@ -1,6 +1,4 @@
-// Output statements: free-form records, prompts and records edited by a
-// format.  A statement's bytes are gathered in its unit's record buffer and
-// handed over in one piece by st_write_done.
+// Output statements: one hand-over per record, by st_write_done.
 #pragma once
 
 #include <cstddef>

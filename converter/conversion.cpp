@@ -1,7 +1,6 @@
 #include "converter/conversion.hpp"
 
-// Rp = (R² + X²) / R and Xp = (R² + X²) / X, each worked out as the
-// reciprocal of a quotient: two roundings, not one division.
+// Each part as the reciprocal of a quotient: two roundings, not one division.
 extern "C" void series_to_parallel(float r, float x, float* rp, float* xp) {
   *rp = r / (x * x + r * r);
   *xp = x / (x * x + r * r);
@@ -9,8 +8,7 @@ extern "C" void series_to_parallel(float r, float x, float* rp, float* xp) {
   *xp = 1.0f / *xp;
 }
 
-// R = Rp·Xp² / (Rp² + Xp²) and X = Rp²·Xp / (Rp² + Xp²), worked out through
-// the reciprocals of the entered parts.
+// Through the reciprocals of the entered parts.
 extern "C" void parallel_to_series(float* rp, float* xp, float* r, float* x) {
   *rp = 1.0f / *rp;
   *xp = 1.0f / *xp;

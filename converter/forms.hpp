@@ -1,6 +1,4 @@
-// The two forms of an impedance as the dialogue reads them: the prompts for
-// their two parts, with the source lines of their statements and of the
-// empty record after them, and the threshold of the entry test.
+// The two forms as the dialogue reads them, with their statements' lines.
 #pragma once
 
 #include <bit>

@@ -1,6 +1,4 @@
-// The converter's constants of this platform: clear_command, the command
-// that clears the screen, and run_time_options, the seven words that the
-// entry hands over (the tests and the fuzzers apply the same words).
+// Dispatch: clear_command and run_time_options from the platform's file.
 #pragma once
 
 #if defined(VELMOK_PLATFORM_WINDOWS)

@@ -7,8 +7,7 @@
 
 extern "C" void clear_screen(const char* command, std::size_t length) {
   char* text = rt::fc_strdup(command, length);
-  // Records written so far reach their destination before the command runs,
-  // also when standard output is a file.
+  // Also when standard output is a buffered file.
   console::flush_all_units();
   [[maybe_unused]] int result = rt::platform::run_command(text);
   std::free(text);

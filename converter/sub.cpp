@@ -10,7 +10,6 @@ namespace sub {
 
 extern "C" std::int32_t chislointeger() {
   static std::int32_t ierror;
-  // A line that assigns nothing (a null value) gives 0, which brings the menu back.
   std::int32_t result = 0;
   for (;;) {
     ierror = 0;
@@ -18,7 +17,6 @@ extern "C" std::int32_t chislointeger() {
     console::st_read(read);
     console::transfer_integer(read, &result);
     console::st_read_done(read);
-    // A bad value draws the message and a new read; the end of the input ends the program.
     MenuRead next = after_menu_read(ierror);
     if (next == MenuRead::take) return result;
     if (next == MenuRead::end_program) console::terminate_statement(read);
@@ -33,7 +31,6 @@ extern "C" std::int32_t chislointeger() {
 
 extern "C" float chislo() {
   char buffer[12];
-  // A line that assigns nothing (a null value) gives 0.0, which the entry test refuses.
   float result = 0.0f;
 
   constexpr std::string_view text_field = "(A)";

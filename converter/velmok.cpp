@@ -12,8 +12,7 @@
 #include "converter/source.hpp"
 #include "converter/sub.hpp"
 
-// Each output statement of the dialogue, by its kind.  They have internal
-// linkage, so a stack trace shows their plain names.
+// Internal linkage: a stack trace shows their plain names.
 
 static void write_text(std::int32_t line, std::string_view text) {
   console::StatementBlock io{.file = source_file, .line = line, .unit = console::display_unit};
@@ -28,7 +27,6 @@ static void write_empty(std::int32_t line) {
   console::st_write_done(io);
 }
 
-// A prompt: the typed value follows on the same line.
 static void write_prompt(std::int32_t line, std::string_view text) {
   constexpr std::string_view format = "(a, $)";
   console::StatementBlock io{.file = source_file, .line = line, .unit = console::display_unit, .format = format.data(),
@@ -49,7 +47,7 @@ static void write_result(std::int32_t line, std::string_view format, std::string
 
 static void clear() { clear_screen(clear_command.data(), clear_command.size()); }
 
-// Equal when every byte is, the shorter text counting as padded with blanks.
+// The shorter text counts as padded with blanks.
 static bool same_text(std::string_view a, std::string_view b) {
   if (a.size() < b.size()) std::swap(a, b);
   for (std::size_t i = 0; i < a.size(); ++i)
@@ -57,11 +55,9 @@ static bool same_text(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The repeat flag and the menu flag keep their values for the whole run.
 static std::int32_t s = 1;
 static std::int32_t l = 1;
-// The answer keeps its content from one pass to the next; before the first
-// answer it holds blanks, so a first answer that assigns nothing ends the dialogue.
+// Kept from pass to pass; blank at first, so an empty first answer ends the dialogue.
 static char answer[3] = {' ', ' ', ' '};
 
 extern "C" void velmok() {
@@ -91,8 +87,6 @@ extern "C" void velmok() {
     write_text(69, "Реактивная часть емкостного характера вводится со знаком минус");
     write_empty(70);
 
-    // The parts of the known form (choice 1: series, 2: parallel), read
-    // until both pass the entry test.
     const FormPrompts& form = choice == 1 ? series_prompts : parallel_prompts;
     float& active = choice == 1 ? r : rp;
     float& reactive = choice == 1 ? x : xp;

@@ -38,7 +38,7 @@ void* xmallocarray(std::size_t count, std::size_t size) {
   return block;
 }
 
-[[gnu::hot]] char* fc_strdup(const char* text, std::size_t length) {
+char* fc_strdup(const char* text, std::size_t length) {
   while (length > 0 && text[length - 1] == ' ') --length;
   char* copy = static_cast<char*>(std::malloc(length + 1));
   if (copy == nullptr) os_error_report("Memory allocation failed in fc_strdup");

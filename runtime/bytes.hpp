@@ -1,8 +1,5 @@
-// Copying, filling and comparing the few bytes of a record in place.  A
-// statement moves some dozens of bytes at a time: a call of the C library's
-// memcpy, memset or memcmp costs more than that, and its code, its table of
-// entry points and its tuning data lie on pages of their own, which every
-// record would touch again after the system call of the record before.
+// The few bytes of a record moved and compared in place, for fewer
+// instructions than memcpy, memset and memcmp take (bench/README.md).
 #pragma once
 
 #include <cstddef>
@@ -11,7 +8,6 @@
 
 namespace rt {
 
-// The `Word` at `bytes`, whatever their alignment: one load.
 template <typename Word>
 inline Word load_word(const char* bytes) {
   Word word;
@@ -19,7 +15,6 @@ inline Word load_word(const char* bytes) {
   return word;
 }
 
-// Stores `word` at `bytes`, whatever their alignment: one store.
 template <typename Word>
 inline void store_word(char* bytes, Word word) {
   std::memcpy(bytes, &word, sizeof word);
@@ -27,7 +22,6 @@ inline void store_word(char* bytes, Word word) {
 
 namespace detail {
 
-// Sixteen bytes, which the processor moves with one load and one store.
 struct Pair {
   std::uint64_t halves[2];
 };
@@ -37,8 +31,7 @@ inline void copy_word(char* to, const char* from) {
   store_word(to, load_word<Word>(from));
 }
 
-// A piece of one to two words: its first and its last word, which overlap
-// when it is shorter than two.
+// One to two words: the first and the last, overlapping.
 template <typename Word>
 inline void copy_ends(char* to, const char* from, std::size_t count) {
   copy_word<Word>(to, from);
@@ -59,11 +52,9 @@ inline bool same_ends(const char* a, const char* b, std::size_t count) {
 
 }  // namespace detail
 
-// Copies `count` bytes; the two ranges do not overlap.
+// The ranges do not overlap.
 inline void copy_bytes(char* to, const char* from, std::size_t count) {
   if (count >= 16) {
-    // Pairs of words, two at a time, then the last sixteen bytes, which
-    // may overlap the pair before.
     std::size_t i = 0;
     for (; i + 32 < count; i += 32) {
       detail::copy_word<detail::Pair>(to + i, from + i);
@@ -78,11 +69,9 @@ inline void copy_bytes(char* to, const char* from, std::size_t count) {
   if (count == 1) *to = *from;
 }
 
-// Writes `count` copies of `byte`.
 inline void fill_bytes(char* to, char byte, std::size_t count) {
   std::uint64_t pattern = 0x0101010101010101u * static_cast<unsigned char>(byte);
   if (count >= 8) {
-    // Words, then the last word, which may overlap the one before.
     for (std::size_t i = 0; i + 8 < count; i += 8) store_word(to + i, pattern);
     return store_word(to + count - 8, pattern);
   }
@@ -91,7 +80,6 @@ inline void fill_bytes(char* to, char byte, std::size_t count) {
   if (count == 1) *to = byte;
 }
 
-// Whether the `count` bytes at `a` and at `b` are the same.
 inline bool same_bytes(const char* a, const char* b, std::size_t count) {
   for (; count > 16; a += 8, b += 8, count -= 8)
     if (load_word<std::uint64_t>(a) != load_word<std::uint64_t>(b)) return false;

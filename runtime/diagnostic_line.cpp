@@ -16,7 +16,6 @@ DiagnosticLine& DiagnosticLine::text(std::string_view bytes) {
 DiagnosticLine& DiagnosticLine::decimal(std::int64_t value) {
   char digits[24];
   char* start = digits + sizeof digits;
-  // Work on the negative side so that the most negative value needs no special case.
   std::int64_t rest = value < 0 ? value : -value;
   do {
     *--start = static_cast<char>('0' - rest % 10);

@@ -1,6 +1,4 @@
-// One line of a diagnostic, assembled in a 512-byte buffer on the stack and
-// written to standard error in one call.  It allocates nothing and takes no
-// lock, so the fatal-signal handler uses it too.
+// One write per line, from the stack: the fatal-signal handler uses it too.
 #pragma once
 
 #include <cstddef>
@@ -15,7 +13,6 @@ class DiagnosticLine {
   DiagnosticLine& text(const char* bytes) { return text(std::string_view(bytes)); }
   DiagnosticLine& decimal(std::int64_t value);
   DiagnosticLine& hex(std::uintptr_t value);  // lower case, no leading zeros
-  // Writes what the line holds, at most 511 bytes, to descriptor 2.
   void write() const;
 
  private:

@@ -26,8 +26,6 @@ void write_trace_for_termination() {
   write_stack_trace(false);
 }
 
-// "Operating system error: ", the system's text of `errnum` and the failed
-// step, both lines in one write.
 void write_os_error(int errnum, const char* failed_step) {
   char description[256];
   platform::error_text(errnum, description, sizeof description);

@@ -1,8 +1,5 @@
-// The signals for which the fatal-signal handler is installed, in the order
-// of installation, with the name and the description that a report shows
-// and each platform's number of the signal (platform::signal_number), 0
-// where it has none.  The Windows C library refuses its numbers of SIGQUIT,
-// SIGBUS, SIGSYS and SIGTRAP: these keep their default action there.
+// The fatal signals in the order of installation, with each platform's
+// number (0: none).  Windows refuses SIGQUIT, SIGBUS, SIGSYS and SIGTRAP.
 #pragma once
 
 namespace rt::platform {

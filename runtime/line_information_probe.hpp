@@ -1,5 +1,4 @@
-// The run time's own code that a stack trace looks up to tell whether the
-// program carries line information at all (TraceWriter::has_line_information).
+// Looked up by TraceWriter::has_line_information.
 #pragma once
 
 namespace rt::detail {

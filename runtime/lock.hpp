@@ -1,9 +1,6 @@
-// The lock of the unit table and of each unit: the platform's class Lock,
-// inline where it costs nothing, and LockGuard.  The program has one
-// thread; the lock is there because a unit's statements are defined as
-// holding their unit from the begin call to the end call.  A zero-filled
-// Lock is an unlocked one and needs no destruction, so units made with the
-// cleared-memory allocator get theirs for free.
+// The lock of the unit table and of each unit.  The program has one thread;
+// the lock is kept because a statement holds its unit from its begin call to
+// its end call.  Zero-filled is unlocked (units come from xcalloc).
 #pragma once
 
 #if defined(VELMOK_PLATFORM_WINDOWS)
@@ -16,7 +13,6 @@
 
 namespace rt {
 
-// Holds a lock for the rest of a scope.
 class LockGuard {
  public:
   explicit LockGuard(Lock& lock) : lock_(lock) { lock_.lock(); }

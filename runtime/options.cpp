@@ -6,8 +6,7 @@ namespace rt {
 
 using detail::install_fatal_signal_handler;
 
-// Built-in values, in force until the entry applies the program's own: a
-// failure during start-up is reported with its stack trace too.
+// Until the entry applies its own: a failure at start-up gets its trace too.
 Options options = {
     .warning_mask = 0,
     .allowed_mask = 0,

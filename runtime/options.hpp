@@ -1,4 +1,5 @@
-// The run-time options: seven words that the program hands over at its entry.
+// The seven option words that the entry hands over.  The run time reads
+// three; the others are kept so that the entry's words keep their places.
 #pragma once
 
 #include <cstdint>
@@ -15,10 +16,8 @@ struct Options {
   std::int32_t fpe_summary;
 };
 
-// The options in force: built-in values until the entry applies its own.
 extern Options options;
 
-// Replaces the options, in order, by the first `count` words (at most seven).
 // A non-zero backtrace word installs the fatal-signal handler.
 void set_options(int count, const std::int32_t words[]);
 

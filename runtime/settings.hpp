@@ -1,10 +1,8 @@
-// The run time's settings.  They are fixed when the program is built: the
-// program reads no configuration and no environment.
+// Fixed when the program is built: it reads no configuration or environment.
 #pragma once
 
 namespace rt::settings {
 
-// A diagnostic names the statement that failed.
 inline constexpr bool locus_line = true;
 
 // The stack trace of a diagnostic: -1 follows run-time option 4, 1 forces it on, 0 off.

@@ -1,7 +1,5 @@
-// The fatal-signal report: the signal's name and description, the stack
-// trace, then death by the same signal at its default action.  The handler
-// touches only its flag, descriptor 2, the trace state and the signal
-// dispositions: nothing allocates through malloc, takes a lock or uses stdio.
+// The fatal-signal report, then death by the same signal.  The handler
+// allocates nothing, takes no lock and uses no stdio.
 #include "runtime/signals.hpp"
 
 #include <csignal>
@@ -15,7 +13,6 @@ namespace rt::detail {
 
 namespace {
 
-// Set on the handler's first entry and never cleared.
 volatile std::sig_atomic_t report_in_progress = 0;
 
 const platform::FatalSignal* fatal_signal_named(int number) {
@@ -25,8 +22,7 @@ const platform::FatalSignal* fatal_signal_named(int number) {
 }
 
 void fatal_signal_handler(int number) {
-  // A second handled signal during a report: it is raised again at once and
-  // takes effect when this handler returns, after its own report.
+  // A second signal during a report takes effect after it.
   if (report_in_progress) std::raise(number);
   report_in_progress = 1;
   const platform::FatalSignal* signal = fatal_signal_named(number);
@@ -46,7 +42,6 @@ void fatal_signal_handler(int number) {
 }  // namespace
 
 void install_fatal_signal_handler() {
-  // A signal that the platform does not know stays at its default action.
   for (const platform::FatalSignal& signal : platform::fatal_signals)
     if (int number = platform::signal_number(signal); number != 0) std::signal(number, fatal_signal_handler);
 }

@@ -1,4 +1,3 @@
-// Which frames of a stack trace are the run time's own.
 #include "runtime/stack_trace.hpp"
 
 #include <cstring>

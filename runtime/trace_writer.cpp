@@ -1,5 +1,3 @@
-// What both builds write for a stack trace once they have its frames: its
-// frame lines and its problem lines.
 #include "runtime/trace_writer.hpp"
 
 #include <backtrace.h>
@@ -16,7 +14,6 @@ namespace rt::detail {
 void TraceWriter::problem(void* writer, const char* cause, int errnum) {
   auto& self = *static_cast<TraceWriter*>(writer);
   self.address_form_needed_ = true;
-  // "No debug information" says only that the address-only form is needed.
   if (errnum == -1 || self.problem_written_) return;
   self.problem_written_ = true;
   DiagnosticLine line;
@@ -51,7 +48,6 @@ void TraceWriter::note_symbol(void* writer, std::uintptr_t, const char* symbol, 
 int TraceWriter::write_symbolic_frame(void* writer, std::uintptr_t, const char* file, int line,
                                       const char* function) {
   auto& self = *static_cast<TraceWriter*>(writer);
-  // After a problem, what the lookup says about the frame is not to be trusted.
   if (self.address_form_needed_) return 1;
   if (self.in_runtime_code_ || (function != nullptr && is_runtime_function(function))) return 0;
   DiagnosticLine()
@@ -65,7 +61,6 @@ int TraceWriter::write_symbolic_frame(void* writer, std::uintptr_t, const char* 
       .write();
   if (file != nullptr || line != 0)
     DiagnosticLine().text("\tat ").text(file != nullptr ? file : "???").text(":").decimal(line).text("\n").write();
-  // Frames outside the entry are not the program's.
   self.main_written_ = function != nullptr && std::strcmp(function, "main") == 0;
   return self.main_written_ ? 1 : 0;
 }
@@ -82,8 +77,7 @@ void TraceWriter::write(const CapturedFrames& frames, backtrace_state* state, st
     std::uintptr_t lookup = address_ - load_offset;
     in_runtime_code_ = false;
     backtrace_syminfo(state, lookup, note_symbol, problem, this);
-    // The run time's own frames are not written: their line information,
-    // which the first lookup in a compile unit reads whole, is not needed.
+    // Not looked up: the first lookup in a compile unit reads it whole.
     if (!address_form_needed_ && !in_runtime_code_)
       backtrace_pcinfo(state, lookup, write_symbolic_frame, problem, this);
   }

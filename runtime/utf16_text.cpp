@@ -10,10 +10,8 @@ namespace {
 constexpr char32_t replacement = 0xFFFD;
 constexpr char16_t ctrl_z = 0x1A;
 
-// What a first byte says of its sequence: the length (0 for a byte that
-// opens none) and the range of the second byte, which is narrower after E0,
-// ED, F0 and F4 so that no overlong form, surrogate or value above U+10FFFF
-// passes.
+// The second byte's range is narrower after E0, ED, F0 and F4: no overlong
+// form, surrogate or value above U+10FFFF passes.
 struct Lead {
   unsigned length;
   unsigned char low, high;
@@ -32,10 +30,7 @@ Lead lead_of(unsigned char byte) {
   return {0, 0, 0};
 }
 
-// The sequence at the start of `count` (at least 1) bytes: its length, with
-// its code point in `code`.  An ill-formed one gives U+FFFD and the length
-// of its maximal part, at least one byte.  0: the bytes are a well-formed
-// start that their end cuts short.
+// 0: a well-formed start that the end of the bytes cuts short.
 std::size_t decode_utf8(const unsigned char* bytes, std::size_t count, char32_t& code) {
   Lead lead = lead_of(bytes[0]);
   code = replacement;
@@ -88,8 +83,6 @@ std::size_t Utf8ToUtf16::convert(const char* bytes, std::size_t count, std::size
   std::size_t written = 0;
   consumed = 0;
   if (kept_count_ > 0) {
-    // The kept bytes are a well-formed start: with the first new ones they
-    // make one character, or one U+FFFD at least as long as they are.
     unsigned char joined[4];
     std::size_t added = std::min(count, sizeof joined - kept_count_);
     std::memcpy(joined, kept_, kept_count_);
@@ -97,7 +90,6 @@ std::size_t Utf8ToUtf16::convert(const char* bytes, std::size_t count, std::size
     char32_t code;
     std::size_t length = decode_utf8(joined, kept_count_ + added, code);
     if (length == 0) {
-      // Still cut short, so there were fewer new bytes than it lacked.
       std::memcpy(kept_ + kept_count_, in, added);
       kept_count_ += added;
       consumed = count;

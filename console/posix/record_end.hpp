@@ -1,5 +1,4 @@
-// The bytes that end an output record in the Linux build: LF.  The console
-// layer writes them itself; the streams translate nothing.
+// The record end of the Linux build: LF.
 #pragma once
 
 #include <string_view>

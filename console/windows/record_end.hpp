@@ -1,6 +1,4 @@
-// The bytes that end an output record in the Windows build: CR LF.  The
-// console layer writes them itself; the C library adds nothing to standard
-// output and standard error, which are in binary mode.
+// The record end of the Windows build: CR LF (the descriptors are binary).
 #pragma once
 
 #include <string_view>

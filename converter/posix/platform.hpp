@@ -1,5 +1,4 @@
-// What the Linux build of the converter differs in: the command that clears
-// the screen and the run-time options that the entry hands over.
+// The converter's constants of the Linux build.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +6,5 @@
 
 inline constexpr std::string_view clear_command = "clear";
 
-// Warning mask, allowed mask, pedantic checking, stack trace, sign of zero,
-// bounds checking, floating-point exception summary.
+// In rt::Options order; the run time reads three, the entry hands over all.
 inline constexpr std::int32_t run_time_options[7] = {0x844, 0xFFF, 0, 1, 1, 0, 31};

@@ -1,6 +1,4 @@
-// What the Windows build of the converter differs in: the command that
-// clears the screen (the command interpreter's) and the run-time options
-// that the entry hands over, whose two masks differ from the Linux build's.
+// The converter's constants of the Windows build: the two masks differ.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +6,5 @@
 
 inline constexpr std::string_view clear_command = "cls";
 
-// Warning mask, allowed mask, pedantic checking, stack trace, sign of zero,
-// bounds checking, floating-point exception summary.
+// In rt::Options order; the run time reads three, the entry hands over all.
 inline constexpr std::int32_t run_time_options[7] = {0x44, 0x1FFF, 0, 1, 1, 0, 31};

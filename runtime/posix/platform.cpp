@@ -1,3 +1,4 @@
+// The seam of runtime/platform.hpp for Linux.
 #include "runtime/platform.hpp"
 
 #include <cerrno>
@@ -27,14 +28,8 @@ void prepare_standard_descriptor(int) {}
 
 namespace {
 
-// Whether a call that failed with errno set is to be made again: after an
-// interruption by a signal at once, and on a descriptor whose open file
-// description is non-blocking (a parent, a terminal multiplexer or another
-// program sharing the terminal or the pipe may have made it so) once the
-// descriptor is ready for `events`.  A full or empty pipe is no failure:
-// taking it for one would lose output or end the input early.  The wait
-// has no time limit, as a blocking call would have none.  A wait that
-// fails for another reason than a signal fails the call with its error.
+// A full or empty non-blocking pipe is no failure: taking it for one would
+// lose output or end the input early.
 bool try_again(int fd, short events) {
   if (errno == EINTR) return true;
   if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
@@ -45,15 +40,14 @@ bool try_again(int fd, short events) {
   return result > 0;
 }
 
-// The calls after a first one that failed: out of line, so that the call
-// that succeeds, as nearly every one does, costs no more than the system's.
-[[gnu::noinline, gnu::cold]] long read_again(int fd, void* bytes, std::size_t count) {
+// Out of line: the call that succeeds costs no more than the system's.
+[[gnu::noinline]] long read_again(int fd, void* bytes, std::size_t count) {
   ssize_t result = -1;
   while (result < 0 && try_again(fd, POLLIN)) result = read(fd, bytes, count);
   return static_cast<long>(result);
 }
 
-[[gnu::noinline, gnu::cold]] long write_again(int fd, const void* bytes, std::size_t count) {
+[[gnu::noinline]] long write_again(int fd, const void* bytes, std::size_t count) {
   ssize_t result = -1;
   while (result < 0 && try_again(fd, POLLOUT)) result = write(fd, bytes, count);
   return static_cast<long>(result);
@@ -61,13 +55,13 @@ bool try_again(int fd, short events) {
 
 }  // namespace
 
-[[gnu::hot]] long read_fd(int fd, void* bytes, std::size_t count) {
+long read_fd(int fd, void* bytes, std::size_t count) {
   ssize_t result = read(fd, bytes, count);
   if (result < 0) [[unlikely]] return read_again(fd, bytes, count);
   return static_cast<long>(result);
 }
 
-[[gnu::hot]] long write_fd(int fd, const void* bytes, std::size_t count) {
+long write_fd(int fd, const void* bytes, std::size_t count) {
   ssize_t result = write(fd, bytes, count);
   if (result < 0) [[unlikely]] return write_again(fd, bytes, count);
   return static_cast<long>(result);
@@ -75,7 +69,6 @@ bool try_again(int fd, short events) {
 
 void close_fd(int fd) { close(fd); }
 
-// The table's numbers are the C library's.
 static_assert([] {
   constexpr int numbers[] = {SIGQUIT, SIGILL, SIGABRT, SIGFPE, SIGSEGV, SIGBUS, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
   static_assert(std::size(numbers) == std::size(fatal_signals));
@@ -88,9 +81,7 @@ int signal_number(const FatalSignal& signal) { return signal.posix; }
 
 void error_text(int errnum, char* text, std::size_t size) {
   if (size == 0) return;
-  // The user's language and character set where the system has them; the
-  // program itself never leaves the "C" locale, so strerror() gives the
-  // untranslated text when the user's locale cannot be made.
+  // The user's language; the program itself stays in the "C" locale.
   locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
   copy_error_text(user != static_cast<locale_t>(0) ? strerror_l(errnum, user) : std::strerror(errnum), text, size);
   if (user != static_cast<locale_t>(0)) freelocale(user);

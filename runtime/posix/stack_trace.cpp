@@ -1,10 +1,6 @@
 // Linked with --wrap=dl_iterate_phdr (runtime/CMakeLists.txt): see the end of this file.
-// The stack trace of the Linux build.  The frames come from the unwinder of
-// the C++ run time.  The symbolic form looks them up with libbacktrace, in a
-// state that the first trace makes and that is kept, since reading the
-// executable's line information is the costly part.  libbacktrace allocates
-// with mmap and takes no lock, so the fatal-signal handler uses it too, but
-// never while a trace that the signal interrupted is using it.
+// The Linux stack trace: the unwinder's frames, libbacktrace's state made by
+// the first trace and kept (reading the line information is the cost).
 #include "runtime/stack_trace.hpp"
 
 #include <backtrace.h>
@@ -20,7 +16,6 @@ namespace rt::detail {
 
 namespace {
 
-
 // Lock-free, so that the fatal-signal handler may read them.
 static_assert(std::atomic<bool>::is_always_lock_free);
 
@@ -30,25 +25,19 @@ struct KeptTraceState {
 };
 
 KeptTraceState kept;
-// Set once `kept` is complete: the state made and asked whether the
-// executable carries line information.  Never cleared.
 std::atomic<bool> kept_ready{false};
-// Set while a trace is being written: a fatal signal that arrives then
-// finds the kept state half made, or in the middle of a lookup.
+// A fatal signal during a trace finds the kept state half made or in use.
 std::atomic<bool> trace_in_progress{false};
 
 _Unwind_Reason_Code note_frame(_Unwind_Context* context, void* data) {
   auto& frames = *static_cast<CapturedFrames*>(data);
   int before_instruction = 0;
   std::uintptr_t address = _Unwind_GetIPInfo(context, &before_instruction);
-  // The outermost frame has no return address.
   if (address == 0) return _URC_END_OF_STACK;
   frames.addresses[frames.count++] = before_instruction ? address : address - 1;
   return frames.count == CapturedFrames::capacity ? _URC_END_OF_STACK : _URC_NO_REASON;
 }
 
-// Set while the kept state reads the line information: the modules that
-// libbacktrace asks for are then only the program itself.
 bool reading_line_information = false;
 
 using ModuleCallback = int (*)(dl_phdr_info*, std::size_t, void*);
@@ -58,14 +47,13 @@ struct ProgramOnly {
   void* data;
 };
 
-// The program itself is the first module reported; the walk stops after it.
+// The program is the first module reported.
 int program_only(dl_phdr_info* module, std::size_t size, void* data) {
   auto& forward = *static_cast<ProgramOnly*>(data);
   forward.callback(module, size, forward.data);
   return 1;
 }
 
-// The kept state when it has line information, made by the first trace.
 backtrace_state* symbolic_state(TraceWriter& writer) {
   if (!kept_ready) {
     backtrace_state* state = backtrace_create_state(nullptr, 0, TraceWriter::problem, &writer);
@@ -84,7 +72,6 @@ void write_stack_trace(bool in_signal_handler) {
   CapturedFrames frames;
   _Unwind_Backtrace(note_frame, &frames);
   TraceWriter writer(in_signal_handler);
-  // A signal during a trace gets the address-only form, which reads nothing.
   if (trace_in_progress.exchange(true)) return writer.write(frames, nullptr, 0);
   writer.write(frames, symbolic_state(writer), 0);
   trace_in_progress = false;
@@ -92,14 +79,9 @@ void write_stack_trace(bool in_signal_handler) {
 
 }  // namespace rt::detail
 
-// libbacktrace reads the symbols and the line information of every module
-// that dl_iterate_phdr reports, the C library's separate debug information
-// among them, where it is installed: many times the cost of the program's
-// own, for frames that the symbolic form, which stops at main, hardly
-// shows.  The program is linked with --wrap=dl_iterate_phdr, so that
-// libbacktrace's calls come here and, while the kept state reads its line
-// information, see the program alone; every other call, the unwinder's
-// among them, goes on to the C library.
+// While the kept state reads line information, libbacktrace sees the
+// program alone, not the C library's debug information, which a trace that
+// stops at main does not need (bench/README.md has the cost).
 extern "C" int __real_dl_iterate_phdr(rt::detail::ModuleCallback callback, void* data);
 
 extern "C" int __wrap_dl_iterate_phdr(rt::detail::ModuleCallback callback, void* data) {

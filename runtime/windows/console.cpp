@@ -21,8 +21,7 @@ struct Console {
   utf16::TypedText input;
 };
 
-// Descriptors 0, 1 and 2.  Static, so that writing needs no allocation:
-// the fatal-signal report writes through here too.
+// Static: the fatal-signal report writes through here too.
 Console consoles[3];
 
 Console* console_of(int fd) {
@@ -52,10 +51,8 @@ void note_console(int fd) {
 
 bool is_console(int fd) { return console_of(fd) != nullptr; }
 
-// One WriteConsoleW for a hand-over that fits the buffer, which every
-// record and every diagnostic line of the program does; a longer one goes
-// out in pieces that end between characters.  The buffer is on the stack
-// and small enough for a signal handler.
+// One WriteConsoleW per record; a longer hand-over goes out in pieces that
+// end between characters.
 long write_console(int fd, const void* bytes, std::size_t count) {
   Console& console = *console_of(fd);
   const auto* next = static_cast<const char*>(bytes);
@@ -74,9 +71,6 @@ long write_console(int fd, const void* bytes, std::size_t count) {
   return static_cast<long>(count);
 }
 
-// A console read takes what the user has typed, at most one line, and
-// the console layer takes the bytes made of it in pieces of the size it
-// asks for; the console is read again once they are all taken.
 long read_console(int fd, void* bytes, std::size_t count) {
   Console& console = *console_of(fd);
   while (!console.input.ready()) {
@@ -87,8 +81,7 @@ long read_console(int fd, void* bytes, std::size_t count) {
       errno = EIO;
       return -1;
     }
-    // Ctrl+C ends a read with nothing: the program is being ended by the
-    // console's interrupt, and it is no end of the input.
+    // Ctrl+C ends a read with nothing, which is no end of the input.
     if (units == 0 && GetLastError() != ERROR_OPERATION_ABORTED) return 0;
     console.input.accept(units);
   }

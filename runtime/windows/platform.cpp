@@ -1,3 +1,4 @@
+// The seam of runtime/platform.hpp for Windows (mingw-w64's C library).
 #include "runtime/platform.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -18,8 +19,7 @@
 
 namespace rt {
 
-// The lock's word is a slim reader/writer lock, whose zero value is the
-// unlocked state (SRWLOCK_INIT).
+// A slim reader/writer lock: zero is unlocked (SRWLOCK_INIT).
 static_assert(sizeof(SRWLOCK) == sizeof(void*));
 
 void Lock::lock() { AcquireSRWLockExclusive(reinterpret_cast<PSRWLOCK>(&word_)); }
@@ -31,14 +31,8 @@ namespace rt::platform {
 
 namespace {
 
-// A descriptor that the process does not really have.  The C library gives
-// a standard descriptor without a system handle the value -2 (a process
-// started with none); the query of its type then fails with EINVAL, not
-// EBADF.  Wine, for a Linux descriptor 0, 1 or 2 that was closed when it
-// started, hands the program a handle to the directory that Wine itself
-// opened in its place, which the C library takes for a regular file that
-// no byte can be read from or written to.  A standard handle to a directory
-// is nothing else on Windows either.
+// A process started without a standard handle gets -2 (and EINVAL, not
+// EBADF); Wine puts a directory in place of a closed Linux descriptor.
 bool without_a_file(int fd) {
   auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
   if (handle == INVALID_HANDLE_VALUE || handle == reinterpret_cast<HANDLE>(-2) || handle == nullptr) return true;
@@ -55,16 +49,12 @@ FileKind file_kind(int fd) {
   return (status.st_mode & _S_IFMT) == _S_IFREG ? FileKind::regular : FileKind::other;
 }
 
-// The console layer writes its own CR LF record ends: the C library must not
-// add a CR of its own to standard output and standard error.  Standard input
-// stays in text mode, which turns CR LF into LF.
+// The console layer writes its own CR LF; input stays in text mode.
 void prepare_standard_descriptor(int fd) {
   if (fd != 0) _setmode(fd, _O_BINARY);
   windows_console::note_console(fd);
 }
 
-// The C library's descriptors have no non-blocking state: a read waits for
-// bytes and a write for room, as they are.
 long read_fd(int fd, void* bytes, std::size_t count) {
   if (windows_console::is_console(fd)) return windows_console::read_console(fd, bytes, count);
   int result;
@@ -79,9 +69,7 @@ long write_fd(int fd, const void* bytes, std::size_t count) {
   _doserrno = 0;
   do result = _write(fd, bytes, static_cast<unsigned>(count));
   while (result < 0 && errno == EINTR);
-  // A pipe whose reader has gone fails with "the pipe is being closed" (or,
-  // under Wine, "no process is on the other end of the pipe"), for which
-  // the C library has no error number of its own (EINVAL): it is EPIPE.
+  // A pipe without a reader: the C library says EINVAL.
   if (result < 0 && (_doserrno == ERROR_NO_DATA || _doserrno == ERROR_PIPE_NOT_CONNECTED)) errno = EPIPE;
   return result;
 }

@@ -1,7 +1,5 @@
-// The stack trace of the Windows build.  The frames come from the system's
-// stack walk.  The symbolic form looks them up with libbacktrace in a state
-// made anew for each trace from the executable file; inside a signal
-// handler the trace is the address-only form, which reads nothing.
+// The Windows stack trace: the system's stack walk, libbacktrace on the
+// executable file, address-only inside a signal handler.
 #include "runtime/stack_trace.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -24,9 +22,6 @@ namespace rt::detail {
 namespace {
 
 
-// The walk ends at the first frame without a return address: beyond it
-// lies no frame of the process.  The address written for a frame is where
-// it continues, less 1: inside its call instruction.
 void capture_frames(CapturedFrames& frames) {
   void* return_addresses[CapturedFrames::capacity];
   unsigned count = RtlCaptureStackBackTrace(0, CapturedFrames::capacity, return_addresses, nullptr);
@@ -37,10 +32,8 @@ void capture_frames(CapturedFrames& frames) {
   }
 }
 
-// The image base that the executable file asks for, from its headers: the
-// line information speaks of addresses at that base.  0 when the file
-// cannot be read (errno says why) or its headers are not those of an image
-// of this build's kind, 64-bit or 32-bit (ENOEXEC).
+// The line information speaks of addresses at this base.  0 (errno set)
+// when the file cannot be read or is no image of this build's kind.
 std::uintptr_t preferred_image_base(const char* path) {
   unsigned char headers[4096];
   int fd = _open(path, _O_RDONLY | _O_BINARY);
@@ -65,9 +58,6 @@ std::uintptr_t preferred_image_base(const char* path) {
   return static_cast<std::uintptr_t>(nt.OptionalHeader.ImageBase);
 }
 
-// A state for this trace when the executable has line information, with
-// the distance of the running image from its preferred base: the image is
-// built to be placed anywhere (address-space layout randomisation).
 // libbacktrace keeps the path, which must outlive the state's first lookup.
 backtrace_state* symbolic_state(TraceWriter& writer, char (&path)[MAX_PATH], std::uintptr_t& load_offset) {
   DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
