@@ -38,7 +38,8 @@ install:
 # the 64-bit ARM one and the sanitizer one.  The Windows build comes first:
 # its unit tests make the Wine prefix, and the Linux build's end-to-end
 # suites run velmok-win.exe from it, as they run the 64-bit ARM build's
-# programs under qemu.
+# programs under qemu and the WebAssembly build's velmok.js under Node and
+# its page velmok.html in a browser.
 check:
 	tools/install-deps check
 	cmake --preset windows -DVELMOK_TESTS=ON
@@ -46,6 +47,8 @@ check:
 	ctest --preset windows
 	cmake --preset arm64 -DVELMOK_TESTS=ON
 	cmake --build --preset arm64 -j $(JOBS)
+	cmake --preset wasm
+	cmake --build --preset wasm -j $(JOBS)
 	cmake --preset release -DVELMOK_TESTS=ON
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS)
