@@ -1,8 +1,8 @@
 # velmok: `make run` builds and starts the program; `make check` installs
 # what is missing, builds the programs and runs every test; `make install`
 # installs velmok (PREFIX, DESTDIR); `make package` makes the Debian
-# packages, the tarballs, the Windows zip and the Windows installer in
-# build/packages; `make bench` runs the benchmarks.
+# packages, the tarballs, the Windows zip and the Windows installer and the
+# zip of the page in build/packages; `make bench` runs the benchmarks.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -58,7 +58,8 @@ check:
 
 # From each Linux build (x86-64, 64-bit ARM) a Debian package of velmok
 # and a tarball of velmok-portable, from the Windows build the zip and the
-# installer; then the list of them.  CPack's staging directory does not
+# installer, from the WebAssembly build the zip of the page; then the list
+# of them.  CPack's staging directory does not
 # stay among them.
 package:
 	tools/install-deps package
@@ -69,9 +70,12 @@ package:
 	cmake --build --preset arm64 -j $(JOBS) --target velmok velmok-portable
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS) --target velmok-win
+	cmake --preset wasm
+	cmake --build --preset wasm -j $(JOBS) --target velmok_html
 	cd build/release && cpack -B ../packages
 	cd build/arm64 && cpack -B ../packages
 	cd build/windows && cpack -B ../packages
+	cd build/wasm && cpack -B ../packages
 	rm -rf build/packages/_CPack_Packages
 	@echo "velmok: the packages:"
 	@for file in build/packages/*; do echo "  $$file ($$(wc -c <"$$file") bytes)"; done
@@ -107,7 +111,8 @@ exhaustive:
 
 # The benchmarks, in their own optimised tree: the micro benchmarks of the
 # console layer beside the bare library calls, then the session benchmark of
-# velmok against a minimal C program (bench/README.md).  BEFORE=path
+# velmok against a minimal C program (bench/README.md); then the page's size
+# and its time to the menu in a browser.  BEFORE=path
 # measures another build beside this one, in the same run: the build tree
 # of another checkout's preset bench (its velmok, and its velmok-portable
 # with the free screen clearing, bench/velmok_portable_free_clearing, as
@@ -122,6 +127,9 @@ bench:
 	cmake --build --preset bench -j $(JOBS)
 	build/bench/bench/console_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	build/bench/bench/session_bench $(if $(BEFORE),$(BEFORE_PROGRAMS))
+	cmake --preset wasm
+	cmake --build --preset wasm -j $(JOBS) --target velmok_html
+	node bench/page_bench.mjs build/wasm/velmok.html build/npm/node_modules
 
 clean:
 	rm -rf build

@@ -36,7 +36,10 @@ target_link_options(velmok-small-memory PRIVATE ${velmok_wasm_link_options} -sEN
 # The page: velmok-page.js, the same program as a module for a page, each
 # session a new instance (createVelmok), its descriptors on the page's
 # terminal (web/terminal_io.js), its reads waiting for the terminal without
-# blocking the page (Asyncify); and velmok.html, the one file that holds it
+# blocking the page (Asyncify, for the direct calls that lead to a read
+# only: no read is made through a function pointer, and the browser test
+# would stop at the first one); main is called by the page, which then
+# calls exit() with its result; and velmok.html, the one file that holds it
 # with the terminal and the line discipline from the npm packages of
 # web/package-lock.json (tools/install-deps installs them in build/npm).
 set(VELMOK_NPM_MODULES "${PROJECT_SOURCE_DIR}/build/npm/node_modules" CACHE PATH
@@ -54,7 +57,7 @@ set_target_properties(velmok-page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_
 velmok_link_program_objects(velmok-page)
 target_link_options(velmok-page PRIVATE ${velmok_wasm_link_options} -sENVIRONMENT=web -sSINGLE_FILE=1
                     -sMODULARIZE=1 -sEXPORT_NAME=createVelmok -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main,_exit
-                    -sEXPORTED_RUNTIME_METHODS=ccall -sASYNCIFY=1 -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
+                    -sEXPORTED_RUNTIME_METHODS=ccall -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
                     "SHELL:--js-library ${web}/terminal_io.js")
 set_property(TARGET velmok-page APPEND PROPERTY LINK_DEPENDS "${web}/terminal_io.js")
 add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/velmok.html"

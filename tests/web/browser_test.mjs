@@ -211,7 +211,6 @@ try {
   if (desktop.errors.length) fail(`errors in the page: ${desktop.errors.join('; ')}`);
 
   // On a phone, typed through the on-screen keyboard's path.
-  if (process.env.VELMOK_SKIP_PHONE) throw new Error('stop');
   const phone = await opened(browser, pathToFileURL(pagePath).href, puppeteer.KnownDevices['Pixel 5']);
   await phone.page.tap('#terminal');
   await playSession(phone.page, 'on-screen keyboard', 'phone');
