@@ -22,7 +22,7 @@ void decimal_text(benchmark::State& state) {
   float value = 0;
   for (auto _ : state) {
     const std::string& text = texts.next();
-    benchmark::DoNotOptimize(console::decimal_to_binary32(text.data(), text.size(), value));
+    benchmark::DoNotOptimize(console::detail::decimal_to_binary32(text.data(), text.size(), value));
     benchmark::DoNotOptimize(value);
   }
 }

@@ -17,7 +17,7 @@ void field_format_fixed(benchmark::State& state) {
   bench::Cycle values(bench::field_values());
   char field[15];
   for (auto _ : state) {
-    console::format_fixed(field, values.next(), 15, 3, {.minus_on_zero = true, .plus_sign = false});
+    console::detail::format_fixed(field, values.next(), 15, 3, {.minus_on_zero = true, .plus_sign = false});
     benchmark::DoNotOptimize(field);
   }
 }

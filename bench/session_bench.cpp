@@ -6,12 +6,15 @@
 // the minimal program, measured in the same run, the programs taking turns.
 //
 //   session_bench [--smoke] [--passes N] [--runs R] [--callgrind-passes M]
-//                 [--no-callgrind] NAME=PROGRAM...
+//                 [--no-callgrind] [--ceilings FILE] NAME=PROGRAM...
 //
 // Each NAME=PROGRAM is a velmok to measure (another build of it, say),
 // besides those of this build ("velmok", and "portable" where it has one).
 // --smoke runs every step once on short sessions and checks what the
 // programs write, as a test: it times nothing worth reading.
+// --ceilings FILE times nothing: it counts the instructions (callgrind) and
+// the system calls (strace) of the sessions, which are exact, and fails
+// when a count is above its ceiling in FILE (bench/ceilings).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -48,6 +51,7 @@ struct Settings {
   int runs = 41;
   int callgrind_passes = 200;
   bool callgrind = true;
+  std::string ceilings;  // the file of ceilings to check the counts against, or none
   std::vector<Program> programs;
 };
 
@@ -105,14 +109,18 @@ std::vector<std::string> measured_environment() {
 }
 
 // Runs `command` with standard input from the file `input` and standard
-// output and standard error to the files named (/dev/null by default).
+// output and standard error to the files named (/dev/null by default), in
+// `environment` (by default the measured one) and in `directory` (by
+// default this program's own).
 Run run(const std::vector<std::string>& command, const std::string& input, const std::string& output = "/dev/null",
-        const std::string& error = "/dev/null") {
-  static const std::vector<std::string> environment = measured_environment();
+        const std::string& error = "/dev/null", const std::vector<std::string>* environment = nullptr,
+        const std::string& directory = "") {
+  static const std::vector<std::string> measured = measured_environment();
+  if (environment == nullptr) environment = &measured;
   std::vector<char*> argv, envp;
   for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
   argv.push_back(nullptr);
-  for (const auto& entry : environment) envp.push_back(const_cast<char*>(entry.c_str()));
+  for (const auto& entry : *environment) envp.push_back(const_cast<char*>(entry.c_str()));
   envp.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
@@ -120,6 +128,7 @@ Run run(const std::vector<std::string>& command, const std::string& input, const
   posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, error.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!directory.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
   Run result;
   double start = now();
@@ -152,9 +161,17 @@ class Workspace {
     for (const auto& file : files_) unlink(file.c_str());
     rmdir(directory_.c_str());
   }
+  const std::string& directory() const { return directory_; }
   std::string file(const std::string& name) {
     std::string path = directory_ + "/" + name;
     files_.push_back(path);
+    return path;
+  }
+  // A copy of the file `source` in the workspace, executable, under `name`.
+  std::string copy(const std::string& source, const std::string& name) {
+    std::string path = file(name);
+    write_file(path, testing_support::read_file(source));
+    if (chmod(path.c_str(), 0755) != 0) fail("cannot make " + path + " executable");
     return path;
   }
 
@@ -228,16 +245,58 @@ struct Figures {
   std::vector<double> instructions_one_pass, instructions_long, instructions_error;
 };
 
-// The instructions that callgrind counts for one run: one value, or none
-// when valgrind says nothing.
-std::vector<double> instructions(const std::string& program, const std::string& input, Workspace& work) {
-  std::string log = work.file("callgrind.log");
-  run({VELMOK_VALGRIND, "--tool=callgrind", "--callgrind-out-file=/dev/null", "--log-file=" + log, program}, input);
-  std::string text = testing_support::read_file(log);
-  std::size_t at = text.find("Collected : ");
-  if (at == std::string::npos) return {};
-  return {std::strtod(text.c_str() + at + 12, nullptr)};
-}
+// What an exact count depends on besides the program: the length of its
+// path (the dynamic loader and the C library's start read argv[0] and the
+// name of the executable), the environment (both scan every variable), the
+// path of the preloaded library and even the length of the working
+// directory's path (under valgrind).  So the programs are counted as copies
+// in the workspace, whose path has the same length in every checkout, run
+// there, with an environment of the preloaded library's copy alone: two
+// clones of one commit, in any folders, under any user's environment, count
+// alike.
+class Counting {
+ public:
+  explicit Counting(Workspace& work)
+      : work_(work),
+        environment_{"LD_PRELOAD=" + work.copy(VELMOK_FREE_CLEARING_SHIM, "no-clearing.so"),
+                     "ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0"} {}
+
+  // The instructions that callgrind counts for one run: one value, or none
+  // when valgrind says nothing.
+  std::vector<double> instructions(const Program& program, const std::string& input) {
+    std::string log = work_.file("callgrind.log");
+    run({VELMOK_VALGRIND, "--tool=callgrind", "--callgrind-out-file=/dev/null", "--log-file=" + log, copy(program)},
+        input, "/dev/null", "/dev/null", &environment_, work_.directory());
+    std::string text = testing_support::read_file(log);
+    std::size_t at = text.find("Collected : ");
+    if (at == std::string::npos) return {};
+    return {std::strtod(text.c_str() + at + 12, nullptr)};
+  }
+
+  // The system calls of one run, every one that strace shows.
+  double system_calls(const Program& program, const std::string& input) {
+    std::string trace = work_.file("syscalls.log");
+    Run r = run({VELMOK_STRACE, "-qq", "-o", trace, copy(program)}, input, "/dev/null", "/dev/null", &environment_,
+                work_.directory());
+    if (!WIFEXITED(r.status)) fail(program.name + " under strace did not end normally");
+    std::istringstream lines(testing_support::read_file(trace));
+    double calls = 0;
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("---", 0) != 0 && line.rfind("+++", 0) != 0) ++calls;
+    return calls;
+  }
+
+ private:
+  const std::string& copy(const Program& program) {
+    auto [at, made] = copies_.try_emplace(program.name);
+    if (made) at->second = work_.copy(program.path, program.name);
+    return at->second;
+  }
+
+  Workspace& work_;
+  std::vector<std::string> environment_;
+  std::map<std::string, std::string> copies_;
+};
 
 // ---- The report ----------------------------------------------------------------------
 
@@ -275,6 +334,110 @@ void print_row(const std::string& label, const std::vector<Column>& columns, con
   std::printf("\n");
 }
 
+// ---- Ceilings: exact counts held below limits --------------------------------------------
+
+struct Ceiling {
+  std::string program, figure;
+  double limit = 0;
+  int line = 0;
+  bool met = false;  // a count was compared with it
+};
+
+// The ceilings file: one ceiling a line, "PROGRAM FIGURE LIMIT", blanks
+// between the words, anything after a # a comment.
+std::vector<Ceiling> read_ceilings(const std::string& path) {
+  if (!testing_support::file_exists(path)) fail("no ceilings file " + path);
+  std::vector<Ceiling> ceilings;
+  std::istringstream lines(testing_support::read_file(path));
+  int number = 0;
+  for (std::string line; std::getline(lines, line);) {
+    ++number;
+    std::istringstream words(line.substr(0, line.find('#')));
+    Ceiling ceiling;
+    ceiling.line = number;
+    std::string rest;
+    if (!(words >> ceiling.program)) continue;
+    if (!(words >> ceiling.figure >> ceiling.limit) || (words >> rest) || ceiling.limit <= 0)
+      fail(path + ", line " + std::to_string(number) + ": not PROGRAM FIGURE LIMIT");
+    ceilings.push_back(ceiling);
+  }
+  return ceilings;
+}
+
+struct Count {
+  std::string program, figure, label;
+  double value = 0;
+  int decimals = 0;
+};
+
+// The exact counts of one program: the instructions that callgrind counts
+// and the system calls that strace shows, per pass of a `passes`-pass
+// session beyond its one-pass session, of the one-pass session, and of the
+// error session beyond the one-pass session.
+std::vector<Count> exact_counts(const Program& program, Counting& counting, int passes, const std::string& one_pass,
+                                const std::string& long_session, const std::string& error) {
+  auto counted = [&](const std::string& input) {
+    std::vector<double> value = counting.instructions(program, input);
+    if (value.empty()) fail("callgrind counted no instructions of " + program.name);
+    return value[0];
+  };
+  double one = counted(one_pass), many = counted(long_session), failing = counted(error);
+  double calls = (counting.system_calls(program, long_session) - counting.system_calls(program, one_pass)) / (passes - 1);
+  return {{program.name, "instructions-per-pass", "own instructions per pass", (many - one) / (passes - 1), 1},
+          {program.name, "instructions-one-pass-session", "instructions of a one-pass session", one, 0},
+          {program.name, "instructions-error-beyond-one-pass", "error termination beyond one pass", failing - one, 0},
+          {program.name, "system-calls-per-pass", "system calls per pass", calls, 2}};
+}
+
+// Counts every program and compares each count with its ceiling: 0 when
+// every one is at most its ceiling, 1 (after naming each) when one is above
+// it, has no ceiling, or a ceiling names nothing that was counted.
+int check_ceilings(const Settings& settings, Workspace& work, const std::string& one_pass,
+                   const std::string& long_session, const std::string& error) {
+  if (access(VELMOK_VALGRIND, X_OK) != 0) fail("--ceilings needs valgrind (callgrind), which was not found");
+  if (access(VELMOK_STRACE, X_OK) != 0) fail("--ceilings needs strace, which was not found");
+  std::vector<Ceiling> ceilings = read_ceilings(settings.ceilings);
+  Counting counting(work);
+  std::vector<std::string> failures;
+  std::printf("Exact counts (%d-pass, one-pass and error sessions) against their ceilings in %s:\n\n",
+              settings.callgrind_passes, settings.ceilings.c_str());
+  std::printf("%-10s %-36s %14s %14s\n", "program", "figure", "count", "ceiling");
+  for (const auto& program : settings.programs) {
+    for (const Count& count : exact_counts(program, counting, settings.callgrind_passes, one_pass, long_session, error)) {
+      auto ceiling = std::find_if(ceilings.begin(), ceilings.end(), [&](const Ceiling& c) {
+        return c.program == count.program && c.figure == count.figure;
+      });
+      char line[256];
+      if (ceiling == ceilings.end()) {
+        std::printf("%-10s %-36s %14.*f %14s  NO CEILING\n", count.program.c_str(), count.label.c_str(),
+                    count.decimals, count.value, "-");
+        failures.push_back(count.program + ": " + count.label + ": no ceiling (" + count.program + " " + count.figure +
+                           " in " + settings.ceilings + ")");
+        continue;
+      }
+      ceiling->met = true;
+      bool above = count.value > ceiling->limit;
+      std::printf("%-10s %-36s %14.*f %14g%s\n", count.program.c_str(), count.label.c_str(), count.decimals,
+                  count.value, ceiling->limit, above ? "  ABOVE" : "");
+      if (above) {
+        std::snprintf(line, sizeof line, "%s: %s: the count %.*f is above its ceiling %g (%s, line %d)",
+                      count.program.c_str(), count.label.c_str(), count.decimals, count.value, ceiling->limit,
+                      settings.ceilings.c_str(), ceiling->line);
+        failures.emplace_back(line);
+      }
+    }
+  }
+  for (const Ceiling& ceiling : ceilings)
+    if (!ceiling.met)
+      failures.push_back(settings.ceilings + ", line " + std::to_string(ceiling.line) + ": " + ceiling.program + " " +
+                         ceiling.figure + " is not a figure that was counted");
+  std::printf("\n");
+  for (const auto& failure : failures) std::printf("session_bench: %s\n", failure.c_str());
+  if (!failures.empty())
+    std::printf("(bench/README.md says how to move a ceiling on purpose, and what to read first.)\n");
+  return failures.empty() ? 0 : 1;
+}
+
 bool libc_debug_information_installed() {
   struct stat status;
   return stat("/usr/lib/debug/.build-id", &status) == 0 && S_ISDIR(status.st_mode);
@@ -296,6 +459,10 @@ Settings parse(int argc, char* argv[]) {
     else if (word == "--runs") number(settings.runs);
     else if (word == "--callgrind-passes") number(settings.callgrind_passes);
     else if (word == "--no-callgrind") settings.callgrind = false;
+    else if (word == "--ceilings") {
+      if (i + 1 >= argc) fail("--ceilings needs the ceilings file");
+      settings.ceilings = argv[++i];
+    }
     else if (auto equals = word.find('='); equals != std::string::npos && equals > 0) {
       // The figures are kept by name: a second program of a name would mix its figures with the first's.
       std::string name = word.substr(0, equals);
@@ -312,6 +479,8 @@ Settings parse(int argc, char* argv[]) {
   }
   settings.passes = std::max(settings.passes, 2);
   settings.callgrind_passes = std::max(settings.callgrind_passes, 2);
+  // The counts need no long session: the programs are checked on the counted one.
+  if (!settings.ceilings.empty()) settings.passes = settings.callgrind_passes;
   if (access(VELMOK_VALGRIND, X_OK) != 0) settings.callgrind = false;
   for (const auto& program : settings.programs)
     if (access(program.path.c_str(), X_OK) != 0) fail("no program " + program.path);
@@ -332,6 +501,7 @@ int main(int argc, char* argv[]) {
 
   check_programs(settings, work, long_input);
   for (const auto& program : settings.programs) check_error_termination(program, work, error_input);
+  if (!settings.ceilings.empty()) return check_ceilings(settings, work, one_pass_input, callgrind_input, error_input);
 
   // The minimal program first, then the velmoks; each run of the rounds
   // starts with a different one.
@@ -348,11 +518,12 @@ int main(int argc, char* argv[]) {
     }
   }
   if (settings.callgrind) {
+    Counting counting(work);
     for (const auto& program : all) {
       Figures& f = figures[program.name];
-      f.instructions_one_pass = instructions(program.path, one_pass_input, work);
-      f.instructions_long = instructions(program.path, callgrind_input, work);
-      if (program.name != "minimal") f.instructions_error = instructions(program.path, error_input, work);
+      f.instructions_one_pass = counting.instructions(program, one_pass_input);
+      f.instructions_long = counting.instructions(program, callgrind_input);
+      if (program.name != "minimal") f.instructions_error = counting.instructions(program, error_input);
     }
   }
 

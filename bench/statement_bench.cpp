@@ -79,14 +79,14 @@ class DisplayOnNull {
     int null = open("/dev/null", O_WRONLY);
     dup2(null, 1);
     close(null);
-    console::close_all_units();
-    console::prepare_standard_units();
+    console::detail::close_all_units();
+    console::detail::prepare_standard_units();
   }
   ~DisplayOnNull() {
-    console::close_all_units();
+    console::detail::close_all_units();
     dup2(saved_, 1);
     close(saved_);
-    console::prepare_standard_units();
+    console::detail::prepare_standard_units();
   }
   DisplayOnNull(const DisplayOnNull&) = delete;
   DisplayOnNull& operator=(const DisplayOnNull&) = delete;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <system_error>
 
-namespace console {
+namespace console::detail {
 
 namespace {
 
@@ -57,4 +57,4 @@ bool decimal_to_binary32(const char* text, std::size_t length, float& value) {
   return true;
 }
 
-}  // namespace console
+}  // namespace console::detail

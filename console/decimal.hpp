@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-namespace console {
+namespace console::detail {
 
 // Converts a number text made of an optional sign, digits with at most one
 // point and an optional exponent (e, a sign, digits) to the nearest binary32
@@ -13,4 +13,4 @@ namespace console {
 // exponent.
 bool decimal_to_binary32(const char* text, std::size_t length, float& value);
 
-}  // namespace console
+}  // namespace console::detail

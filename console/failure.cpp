@@ -4,10 +4,9 @@
 #include <cstdio>
 
 #include "console/unit.hpp"
-#include "runtime/errors.hpp"
-#include "runtime/platform.hpp"
+#include "runtime/rt.hpp"
 
-namespace console {
+namespace console::detail {
 
 namespace {
 
@@ -54,8 +53,12 @@ void fail_end_of_file(StatementBlock& io) {
   fail_statement(io, iostat::end_of_file, nullptr);
 }
 
+}  // namespace console::detail
+
+namespace console {
+
 void terminate_statement(const StatementBlock& io) {
-  const Unit* unit = io.unit > 0 ? find_unit(io.unit) : nullptr;
+  const detail::Unit* unit = io.unit > 0 ? detail::find_unit(io.unit) : nullptr;
   rt::ErrorLocus locus{io.file, io.line, io.unit, unit != nullptr ? unit->name : nullptr};
   rt::terminate_with_error(locus, io.message);
 }

@@ -6,7 +6,7 @@
 
 #include "console/statement_block.hpp"
 
-namespace console {
+namespace console::detail {
 
 // Records the failure of a statement.  With a status variable the code is
 // stored there and the call returns; without one the process ends through
@@ -23,9 +23,4 @@ void fail_item(StatementBlock& io, std::int32_t code, const char* format);
 // unit is then past its end for the rest of the run.
 void fail_end_of_file(StatementBlock& io);
 
-// Ends the process for a statement that has failed: the run time's error
-// termination with the statement's locus, its unit's name and its message,
-// then the stack trace on standard error and exit status 2.
-[[noreturn]] void terminate_statement(const StatementBlock& io);
-
-}  // namespace console
+}  // namespace console::detail

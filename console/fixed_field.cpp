@@ -9,10 +9,9 @@
 #include <iterator>
 #include <system_error>
 
-#include "runtime/bytes.hpp"
-#include "runtime/alloc.hpp"
+#include "runtime/rt.hpp"
 
-namespace console {
+namespace console::detail {
 
 namespace {
 
@@ -147,4 +146,4 @@ namespace {
   if (text != local) std::free(text);
 }
 
-}  // namespace console
+}  // namespace console::detail

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace console {
+namespace console::detail {
 
 struct FixedFieldStyle {
   bool minus_on_zero;  // a value whose digits all round to 0 keeps its minus sign
@@ -15,4 +15,4 @@ struct FixedFieldStyle {
 // value), right-aligned, or `width` asterisks when it does not fit.
 void format_fixed(char* field, float value, std::int32_t width, std::int32_t decimals, FixedFieldStyle style);
 
-}  // namespace console
+}  // namespace console::detail

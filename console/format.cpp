@@ -4,10 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "runtime/alloc.hpp"
-#include "runtime/bytes.hpp"
+#include "runtime/rt.hpp"
 
-namespace console {
+namespace console::detail {
 
 namespace {
 
@@ -194,4 +193,4 @@ void clear_format_cache(FormatCache& cache) {
   }
 }
 
-}  // namespace console
+}  // namespace console::detail

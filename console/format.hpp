@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace console {
+namespace console::detail {
 
 enum class EditKind : std::uint8_t {
   text,           // a or aW
@@ -59,4 +59,4 @@ inline bool edits_value(const EditItem& item) {
   return item.kind == EditKind::text || item.kind == EditKind::fixed;
 }
 
-}  // namespace console
+}  // namespace console::detail

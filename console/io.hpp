@@ -1,27 +1,30 @@
-// The console layer's statement interface.  Every line the program writes
-// and every value it reads is one statement:
+// The console layer's front door: what the program uses of it.  Every line
+// the program writes and every value it reads is one statement:
 //
-//   console::StatementBlock io{.file = "velmok", .line = 57, .unit = 6};
+//   console::StatementBlock io{.file = "velmok", .line = 57, .unit = console::display_unit};
 //   console::st_write(io);
 //   console::transfer_character_write(io, text, length);
 //   console::st_write_done(io);
 //
 // A statement that fails stores its code in the status variable, when it has
 // one, and returns; without one, the failure ends the process through the
-// error termination (exit status 2).
-//
-// The functions that every record runs are marked [[gnu::hot]], the ways
-// of failing [[gnu::cold]]: the compiler places the hot ones together, so
-// that a record's code lies on a few pages next to the converter's, which
-// each record touches again after the system call of the record before
-// (bench/README.md).
-//
-// This header gathers the layer's interface: the statement block
-// (statement_block.hpp), the statements (write_statement.hpp,
-// read_statement.hpp), and flush_all_units and finish_output (unit.hpp).
+// error termination (exit status 2).  The rest of the layer lies in
+// console::detail, in headers that only the layer's own files and its
+// tests, benchmarks and fuzzers include.
 #pragma once
 
+#include <cstdint>
+
+#include "console/output.hpp"
 #include "console/read_statement.hpp"
+#include "console/settings.hpp"
 #include "console/statement_block.hpp"
-#include "console/unit.hpp"
 #include "console/write_statement.hpp"
+
+namespace console {
+
+// The standard units that the program's statements name.
+inline constexpr std::int32_t keyboard_unit = settings::stdin_unit;
+inline constexpr std::int32_t display_unit = settings::stdout_unit;
+
+}  // namespace console

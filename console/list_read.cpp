@@ -6,8 +6,7 @@
 #include "console/failure.hpp"
 #include "console/input_source.hpp"
 #include "console/real_text.hpp"
-#include "runtime/alloc.hpp"
-#include "runtime/bytes.hpp"
+#include "runtime/rt.hpp"
 
 namespace console::detail {
 

@@ -10,11 +10,11 @@
 #include "console/list_read.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
-#include "runtime/alloc.hpp"
-#include "runtime/bytes.hpp"
-#include "runtime/options.hpp"
+#include "runtime/rt.hpp"
 
 namespace console {
+
+using namespace detail;
 
 namespace {
 
@@ -146,12 +146,7 @@ using detail::unread_input_byte;
       return fail_statement(io, iostat::read_after_end,
                             "Sequential READ or WRITE not allowed after EOF marker, possibly use REWIND or BACKSPACE");
   }
-  if (io.format != nullptr) {
-    FormatParse parsed = t.unit == nullptr ? parse_format(io.format, io.format_length)
-                                           : cached_format(t.unit->formats, io.format, io.format_length);
-    t.format = parsed.format;
-    if (t.format == nullptr) return fail_statement(io, iostat::format_error, parsed.error);
-  }
+  if (io.format != nullptr) detail::take_statement_format(io);
 }
 
 [[gnu::hot]] void transfer_integer(StatementBlock& io, std::int32_t* target) {

@@ -5,7 +5,7 @@
 // process dies by a signal.
 #include "console/unit.hpp"
 
-namespace console {
+namespace console::detail {
 
 namespace {
 
@@ -22,4 +22,4 @@ namespace {
 
 }  // namespace
 
-}  // namespace console
+}  // namespace console::detail

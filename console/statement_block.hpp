@@ -8,9 +8,6 @@
 
 namespace console {
 
-struct Unit;
-struct ParsedFormat;
-
 // Input statuses and the other failure codes of a statement.
 namespace iostat {
 inline constexpr std::int32_t end_of_record = -2;
@@ -25,6 +22,9 @@ inline constexpr std::int32_t bad_value = 5010;
 enum class Outcome : std::uint8_t { none, error, end_of_file, end_of_record };
 
 namespace detail {
+
+struct Unit;
+struct ParsedFormat;
 
 inline constexpr int no_character = -2;
 
@@ -79,5 +79,10 @@ struct StatementBlock {
   const char* message = nullptr;  // the message of the failure, once there is one
   detail::Transfer transfer{};
 };
+
+// Ends the process for a statement that has failed: the run time's error
+// termination with the statement's locus, its unit's name and its message,
+// then the stack trace on standard error and exit status 2.
+[[noreturn]] void terminate_statement(const StatementBlock& io);
 
 }  // namespace console

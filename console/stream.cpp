@@ -4,10 +4,9 @@
 #include <cstring>
 
 #include "console/settings.hpp"
-#include "runtime/alloc.hpp"
-#include "runtime/platform.hpp"
+#include "runtime/rt.hpp"
 
-namespace console {
+namespace console::detail {
 
 void open_stream(Stream& stream, int fd) {
   stream = Stream{};
@@ -55,4 +54,4 @@ void stream_close(Stream& stream) {
   stream = Stream{};
 }
 
-}  // namespace console
+}  // namespace console::detail

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "runtime/platform.hpp"
+#include "runtime/rt.hpp"
 
-namespace console {
+namespace console::detail {
 
 struct Stream {
   int fd = -1;             // -1: the descriptor was not open; reads end, writes are lost
@@ -64,4 +64,4 @@ long stream_read(Stream& stream, char* bytes, std::size_t count);
 // Writes out the buffer and closes descriptors above 2.
 void stream_close(Stream& stream);
 
-}  // namespace console
+}  // namespace console::detail

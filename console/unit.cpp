@@ -4,12 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "console/output.hpp"
 #include "console/settings.hpp"
-#include "runtime/alloc.hpp"
-#include "runtime/errors.hpp"
-#include "runtime/platform.hpp"
+#include "runtime/rt.hpp"
 
-namespace console {
+namespace console::detail {
 
 namespace {
 
@@ -24,8 +23,8 @@ void insert_unit(Unit* unit) {
   while (*link != nullptr && (*link)->number < unit->number) link = &(*link)->next;
   unit->next = *link;
   *link = unit;
-  if (static_cast<std::uint32_t>(unit->number) < detail::indexed_unit_numbers)
-    detail::unit_index[unit->number] = unit;
+  if (static_cast<std::uint32_t>(unit->number) < indexed_unit_numbers)
+    unit_index[unit->number] = unit;
 }
 
 struct StandardUnit {
@@ -62,10 +61,10 @@ void close_unit(Unit* unit) {
 
 }  // namespace
 
-rt::Lock detail::unit_table_lock;
-Unit* detail::unit_index[detail::indexed_unit_numbers] = {};
+rt::Lock unit_table_lock;
+Unit* unit_index[indexed_unit_numbers] = {};
 
-Unit* detail::search_unit_table(std::int32_t number) {
+Unit* search_unit_table(std::int32_t number) {
   for (Unit* unit = unit_table; unit != nullptr && unit->number <= number; unit = unit->next)
     if (unit->number == number) return unit;
   return nullptr;
@@ -80,27 +79,11 @@ void prepare_standard_units() {
   for (const auto& unit : standard) prepare_unit(unit);
 }
 
-[[gnu::hot]] void flush_all_units() {
-  rt::LockGuard table(detail::unit_table_lock);
-  for (Unit* unit = unit_table; unit != nullptr; unit = unit->next) {
-    if (unit->number < 0) continue;
-    rt::LockGuard guard(unit->lock);
-    stream_flush(unit->stream);
-  }
-}
-
-void finish_output() {
-  flush_all_units();
-  const Unit* display = find_unit(settings::stdout_unit);
-  if (display != nullptr && display->stream.write_error != 0)
-    rt::output_error_report(display->stream.write_error, "Cannot write to standard output");
-}
-
 // A statement that ends the process holds its unit: the shutdown takes only
 // the table's lock.
 void close_all_units() {
-  rt::LockGuard table(detail::unit_table_lock);
-  for (Unit*& indexed : detail::unit_index) indexed = nullptr;
+  rt::LockGuard table(unit_table_lock);
+  for (Unit*& indexed : unit_index) indexed = nullptr;
   while (unit_table != nullptr) {
     Unit* unit = unit_table;
     unit_table = unit->next;
@@ -152,6 +135,28 @@ void release_internal_unit_numbers() {
   std::free(internal_in_use);
   internal_in_use = nullptr;
   internal_count = 0;
+}
+
+}  // namespace console::detail
+
+namespace console {
+
+using detail::Unit;
+
+[[gnu::hot]] void flush_all_units() {
+  rt::LockGuard table(detail::unit_table_lock);
+  for (Unit* unit = detail::unit_table; unit != nullptr; unit = unit->next) {
+    if (unit->number < 0) continue;
+    rt::LockGuard guard(unit->lock);
+    detail::stream_flush(unit->stream);
+  }
+}
+
+void finish_output() {
+  flush_all_units();
+  const Unit* display = detail::find_unit(settings::stdout_unit);
+  if (display != nullptr && display->stream.write_error != 0)
+    rt::output_error_report(display->stream.write_error, "Cannot write to standard output");
 }
 
 }  // namespace console

@@ -8,9 +8,9 @@
 
 #include "console/format.hpp"
 #include "console/stream.hpp"
-#include "runtime/lock.hpp"
+#include "runtime/rt.hpp"
 
-namespace console {
+namespace console::detail {
 
 enum class Direction : std::uint8_t { read, write };
 
@@ -42,7 +42,6 @@ struct Unit {
   Unit* next;     // the unit table, in ascending order of unit number
 };
 
-namespace detail {
 // Guards the unit table and its index.
 extern rt::Lock unit_table_lock;
 // The index of the table for the unit numbers 0 to 15, those of the
@@ -53,13 +52,12 @@ extern Unit* unit_index[indexed_unit_numbers];
 // The unit with this number from the table, or null; the caller holds the
 // table's lock.
 Unit* search_unit_table(std::int32_t number);
-}  // namespace detail
 
 // The unit with this number, or null.
 inline Unit* find_unit(std::int32_t number) {
-  rt::LockGuard table(detail::unit_table_lock);
-  if (static_cast<std::uint32_t>(number) < detail::indexed_unit_numbers) return detail::unit_index[number];
-  return detail::search_unit_table(number);
+  rt::LockGuard table(unit_table_lock);
+  if (static_cast<std::uint32_t>(number) < indexed_unit_numbers) return unit_index[number];
+  return search_unit_table(number);
 }
 
 // The unit with this number, locked for a statement, or null.
@@ -68,16 +66,6 @@ inline Unit* take_unit(std::int32_t number) {
   if (unit != nullptr) unit->lock.lock();
   return unit;
 }
-
-// Writes out what buffered streams hold for units 0 and above.
-void flush_all_units();
-
-// The end of a run that went well: writes out what buffered streams hold
-// and, when any write to standard output failed during the run, ends the
-// process with the report of the first failure (exit status 1), since the
-// dialogue's results did not all arrive.  Standard output that was not open
-// at all lost its bytes on purpose: that is no failure.
-void finish_output();
 
 // Prepares units 5, 6 and 0, in this order, on descriptors 0, 1 and 2.
 void prepare_standard_units();
@@ -111,4 +99,4 @@ std::int32_t take_internal_unit_number();
 void give_back_internal_unit_number(std::int32_t number);
 void release_internal_unit_numbers();
 
-}  // namespace console
+}  // namespace console::detail

@@ -2,17 +2,15 @@
 
 #include "console/failure.hpp"
 #include "console/fixed_field.hpp"
+#include "console/record_end.hpp"
 #include "console/settings.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
-#include "runtime/bytes.hpp"
-#include "runtime/options.hpp"
-
-// record_end: LF, or CR LF on Windows (console/posix/ and console/windows/,
-// one of which CMake puts on the include path).
-#include "platform_record_end.hpp"
+#include "runtime/rt.hpp"
 
 namespace console {
+
+using namespace detail;
 
 namespace {
 
@@ -114,11 +112,7 @@ void free_form_item(Transfer& t, bool is_text) {
   t.no_record_end = false;
   if (detail::take_statement_unit(io, Direction::write) == nullptr) return;
   t.unit->record.fill = 0;
-  if (io.format != nullptr) {
-    FormatParse parsed = cached_format(t.unit->formats, io.format, io.format_length);
-    t.format = parsed.format;
-    if (t.format == nullptr) return fail_statement(io, iostat::format_error, parsed.error);
-  }
+  if (io.format != nullptr) detail::take_statement_format(io);
 }
 
 [[gnu::hot]] void transfer_character_write(StatementBlock& io, const char* text, std::size_t length) {

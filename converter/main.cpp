@@ -3,16 +3,16 @@
 
 #include "console/io.hpp"
 #include "converter/velmok.hpp"
-#include "runtime/options.hpp"
+#include "runtime/rt.hpp"
 
 // run_time_options: the seven words of this build, in the order in which
-// the run time takes them (rt::set_options): warning mask, allowed mask,
-// pedantic checking, stack trace, sign of zero, bounds checking,
-// floating-point exception summary.  The builds differ in the two masks
-// only.  The words lie in converter/posix/ and converter/windows/, one of
-// which CMake puts on the include path; the tests and the fuzzers apply the
-// same words.
-#include "platform_run_time_options.hpp"
+// the run time takes them (rt::set_options).  The program hands them over
+// at its entry as it always has; of them, the run time reads the warning
+// mask, the stack trace and the sign of zero.  The builds differ in the two
+// masks only.
+//
+//
+#include "converter/platform.hpp"
 
 // The command line is kept for the whole run and never read: the program
 // takes no arguments, and behaves the same whatever it is given.

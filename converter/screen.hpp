@@ -3,9 +3,8 @@
 
 #include <cstddef>
 
-// clear_command: "clear", or "cls" on Windows (converter/posix/ and
-// converter/windows/, whichever of the two CMake puts on the include path).
-#include "platform_clear_command.hpp"
+// clear_command: "clear", or "cls" on Windows.
+#include "converter/platform.hpp"
 
 // Writes out all pending output, runs the command and drops its result:
 // whether it ran, failed or does not exist, the dialogue goes on.

@@ -1,8 +1,8 @@
 #include "converter/sub.hpp"
 
+#include <cstdint>
 #include <string_view>
 
-#include "console/failure.hpp"
 #include "console/io.hpp"
 #include "converter/source.hpp"
 
@@ -14,7 +14,7 @@ extern "C" std::int32_t chislointeger() {
   std::int32_t result = 0;
   for (;;) {
     ierror = 0;
-    console::StatementBlock read{.file = source_file, .line = 25, .unit = 5, .iostat = &ierror};
+    console::StatementBlock read{.file = source_file, .line = 25, .unit = console::keyboard_unit, .iostat = &ierror};
     console::st_read(read);
     console::transfer_integer(read, &result);
     console::st_read_done(read);
@@ -24,7 +24,7 @@ extern "C" std::int32_t chislointeger() {
     if (next == MenuRead::end_program) console::terminate_statement(read);
 
     constexpr std::string_view retry = " Введен неверный символ, введите повторно...";
-    console::StatementBlock write{.file = source_file, .line = 27, .unit = 6};
+    console::StatementBlock write{.file = source_file, .line = 27, .unit = console::display_unit};
     console::st_write(write);
     console::transfer_character_write(write, retry.data(), retry.size());
     console::st_write_done(write);
@@ -37,7 +37,7 @@ extern "C" float chislo() {
   float result = 0.0f;
 
   constexpr std::string_view text_field = "(A)";
-  console::StatementBlock line{.file = source_file, .line = 13, .unit = 5,
+  console::StatementBlock line{.file = source_file, .line = 13, .unit = console::keyboard_unit,
                                .format = text_field.data(), .format_length = text_field.size()};
   console::st_read(line);
   console::transfer_character(line, buffer, sizeof buffer);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "console/statement_block.hpp"
+#include "console/io.hpp"
 
 // C linkage keeps the names that a stack trace shows readable.
 namespace sub {

@@ -16,14 +16,14 @@
 // linkage, so a stack trace shows their plain names.
 
 static void write_text(std::int32_t line, std::string_view text) {
-  console::StatementBlock io{.file = source_file, .line = line, .unit = 6};
+  console::StatementBlock io{.file = source_file, .line = line, .unit = console::display_unit};
   console::st_write(io);
   console::transfer_character_write(io, text.data(), text.size());
   console::st_write_done(io);
 }
 
 static void write_empty(std::int32_t line) {
-  console::StatementBlock io{.file = source_file, .line = line, .unit = 6};
+  console::StatementBlock io{.file = source_file, .line = line, .unit = console::display_unit};
   console::st_write(io);
   console::st_write_done(io);
 }
@@ -31,7 +31,7 @@ static void write_empty(std::int32_t line) {
 // A prompt: the typed value follows on the same line.
 static void write_prompt(std::int32_t line, std::string_view text) {
   constexpr std::string_view format = "(a, $)";
-  console::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
+  console::StatementBlock io{.file = source_file, .line = line, .unit = console::display_unit, .format = format.data(),
                              .format_length = format.size()};
   console::st_write(io);
   console::transfer_character_write(io, text.data(), text.size());
@@ -39,7 +39,7 @@ static void write_prompt(std::int32_t line, std::string_view text) {
 }
 
 static void write_result(std::int32_t line, std::string_view format, std::string_view text, float value) {
-  console::StatementBlock io{.file = source_file, .line = line, .unit = 6, .format = format.data(),
+  console::StatementBlock io{.file = source_file, .line = line, .unit = console::display_unit, .format = format.data(),
                              .format_length = format.size()};
   console::st_write(io);
   console::transfer_character_write(io, text.data(), text.size());
@@ -117,7 +117,7 @@ extern "C" void velmok() {
     write_empty(107);
 
     write_prompt(108, " Рассчитать повторно? (Y/N) ");
-    console::StatementBlock read{.file = source_file, .line = 108, .unit = 5};
+    console::StatementBlock read{.file = source_file, .line = 108, .unit = console::keyboard_unit};
     console::st_read(read);
     console::transfer_character(read, answer, sizeof answer);
     console::st_read_done(read);

@@ -220,8 +220,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   lseek(keyboard_file, 0, SEEK_SET);
   dup2(keyboard_file, 0);
   // The keyboard unit starts afresh, as at the start of the program.
-  console::close_all_units();
-  console::prepare_standard_units();
+  console::detail::close_all_units();
+  console::detail::prepare_standard_units();
   Dialogue(std::string_view(reinterpret_cast<const char*>(data), size)).run();
   return 0;
 }

@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   if (fuzz_oracle::is_plain_number(text)) {
     float value = 0.0f;
-    FUZZ_CHECK(console::decimal_to_binary32(text.data(), text.size(), value), "'%.*s' refused", static_cast<int>(size),
+    FUZZ_CHECK(console::detail::decimal_to_binary32(text.data(), text.size(), value), "'%.*s' refused", static_cast<int>(size),
                text.data());
     bool negative = text[0] == '-';
     std::string_view magnitude = text.substr(text[0] == '-' || text[0] == '+' ? 1 : 0);

@@ -18,28 +18,28 @@ namespace {
 // Widths beyond this would only make the record large, not test more.
 constexpr std::int32_t largest_width = 4096;
 
-void check_items(const console::ParsedFormat& format, std::size_t length) {
+void check_items(const console::detail::ParsedFormat& format, std::size_t length) {
   FUZZ_CHECK(format.count <= length / 2 + 1, "%zu items in %zu bytes", format.count, length);
   for (std::size_t i = 0; i < format.count; ++i) {
-    const console::EditItem& item = format.items[i];
+    const console::detail::EditItem& item = format.items[i];
     switch (item.kind) {
-      case console::EditKind::text:
+      case console::detail::EditKind::text:
         FUZZ_CHECK(item.width == -1 || item.width > 0, "width %d", item.width);
         break;
-      case console::EditKind::fixed:
+      case console::detail::EditKind::fixed:
         FUZZ_CHECK(item.width > 0 && item.decimals >= 0, "f%d.%d", item.width, item.decimals);
         break;
-      case console::EditKind::literal:
+      case console::detail::EditKind::literal:
         FUZZ_CHECK(item.bytes >= format.source && item.bytes + item.length <= format.source + format.source_length,
                    "a literal outside its format");
         break;
-      case console::EditKind::no_record_end:
+      case console::detail::EditKind::no_record_end:
         break;
     }
   }
 }
 
-bool small_widths(const console::ParsedFormat& format) {
+bool small_widths(const console::detail::ParsedFormat& format) {
   for (std::size_t i = 0; i < format.count; ++i)
     if (format.items[i].width > largest_width || format.items[i].decimals > largest_width) return false;
   return true;
@@ -67,21 +67,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   FUZZ_CHECK(null >= 0, "no /dev/null");
   dup2(null, 1);
   close(null);
-  console::close_all_units();
-  console::prepare_standard_units();
+  console::detail::close_all_units();
+  console::detail::prepare_standard_units();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* text = reinterpret_cast<const char*>(data);
-  auto [format, error] = console::parse_format(text, size);
+  auto [format, error] = console::detail::parse_format(text, size);
   if (format == nullptr) {
     FUZZ_CHECK(error != nullptr && error[0] != '\0', "refused without a message");
     return 0;
   }
   check_items(*format, size);
   bool writable = small_widths(*format);
-  console::free_format(format);
+  console::detail::free_format(format);
   if (writable) {
     write_record(text, size);
     write_record(text, size);

@@ -4,7 +4,7 @@
 
 #include "runtime/platform.hpp"
 
-namespace rt {
+namespace rt::detail {
 
 DiagnosticLine& DiagnosticLine::text(std::string_view bytes) {
   std::size_t count = bytes.size() < limit - length_ ? bytes.size() : limit - length_;
@@ -38,4 +38,4 @@ DiagnosticLine& DiagnosticLine::hex(std::uintptr_t value) {
 
 void DiagnosticLine::write() const { platform::write_fd(2, bytes_, length_); }
 
-}  // namespace rt
+}  // namespace rt::detail

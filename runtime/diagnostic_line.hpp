@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace rt {
+namespace rt::detail {
 
 class DiagnosticLine {
  public:
@@ -24,4 +24,4 @@ class DiagnosticLine {
   std::size_t length_ = 0;
 };
 
-}  // namespace rt
+}  // namespace rt::detail

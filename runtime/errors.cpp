@@ -11,6 +11,9 @@
 
 namespace rt {
 
+using detail::DiagnosticLine;
+using detail::write_stack_trace;
+
 namespace {
 
 bool trace_wanted() {

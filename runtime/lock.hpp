@@ -1,12 +1,20 @@
-// The Windows build guards the unit table and each unit with a lock that is
-// never contended (the program has one thread); elsewhere it costs nothing.
-// A zero-filled lock is an unlocked one and needs no destruction, so units
-// made with the cleared-memory allocator get theirs for free.  The class
-// Lock of each build is in runtime/posix/ and runtime/windows/, whichever
-// of the two CMake puts on the include path.
+// The lock of the unit table and of each unit: the platform's class Lock,
+// inline where it costs nothing, and LockGuard.  The program has one
+// thread; the lock is there because a unit's statements are defined as
+// holding their unit from the begin call to the end call.  A zero-filled
+// Lock is an unlocked one and needs no destruction, so units made with the
+// cleared-memory allocator get theirs for free.
 #pragma once
 
-#include "platform_lock.hpp"
+#if defined(VELMOK_PLATFORM_WINDOWS)
+#include "runtime/windows/lock.hpp"
+#elif defined(VELMOK_PLATFORM_POSIX)
+#include "runtime/posix/lock.hpp"
+#elif defined(VELMOK_PLATFORM_WASM)
+#include "runtime/wasm/lock.hpp"
+#else
+#error "no platform: the build defines VELMOK_PLATFORM_<NAME> (CMakeLists.txt)"
+#endif
 
 namespace rt {
 

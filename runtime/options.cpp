@@ -4,6 +4,8 @@
 
 namespace rt {
 
+using detail::install_fatal_signal_handler;
+
 // Built-in values, in force until the entry applies the program's own: a
 // failure during start-up is reported with its stack trace too.
 Options options = {

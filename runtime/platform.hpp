@@ -1,8 +1,10 @@
-// The few operating-system services that the run time needs, behind one seam
-// so that the Linux and the Windows builds differ only in platform_*.cpp.
+// The operating-system services that the program needs, behind one seam:
+// each platform defines them in runtime/<platform>/platform.cpp (and the
+// few files beside it), which the build chooses (runtime/CMakeLists.txt).
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 namespace rt::platform {
 
@@ -30,18 +32,26 @@ long write_fd(int fd, const void* bytes, std::size_t count);
 
 void close_fd(int fd);
 
-// A signal for which the fatal-signal handler is installed, in the order of
-// installation, with the name and description that its report shows.
-struct FatalSignal {
-  int number;
-  const char* name;
-  const char* description;
-};
-extern const FatalSignal fatal_signals[];
-extern const std::size_t fatal_signal_count;
+// This platform's number of a fatal signal of the table in
+// runtime/fatal_signals.hpp, or 0 where the platform has no such signal.
+struct FatalSignal;
+int signal_number(const FatalSignal& signal);
 
 // The system's description of an error number, copied into `text` (always
 // zero-terminated, cut to fit).
 void error_text(int errnum, char* text, std::size_t size);
+
+// The end of every platform's error_text.
+inline void copy_error_text(const char* description, char* text, std::size_t size) {
+  if (size == 0) return;
+  std::size_t length = std::strlen(description);
+  if (length >= size) length = size - 1;
+  std::memcpy(text, description, length);
+  text[length] = '\0';
+}
+
+// Runs a command of the system's command shell (zero-terminated) and gives
+// its status, or -1 when it could not run.
+int run_command(const char* command);
 
 }  // namespace rt::platform

@@ -7,10 +7,11 @@
 #include <csignal>
 
 #include "runtime/diagnostic_line.hpp"
+#include "runtime/fatal_signals.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/stack_trace.hpp"
 
-namespace rt {
+namespace rt::detail {
 
 namespace {
 
@@ -18,8 +19,8 @@ namespace {
 volatile std::sig_atomic_t report_in_progress = 0;
 
 const platform::FatalSignal* fatal_signal_named(int number) {
-  for (std::size_t i = 0; i < platform::fatal_signal_count; ++i)
-    if (platform::fatal_signals[i].number == number) return &platform::fatal_signals[i];
+  for (const platform::FatalSignal& signal : platform::fatal_signals)
+    if (platform::signal_number(signal) == number) return &signal;
   return nullptr;
 }
 
@@ -46,8 +47,8 @@ void fatal_signal_handler(int number) {
 
 void install_fatal_signal_handler() {
   // A signal that the platform does not know stays at its default action.
-  for (std::size_t i = 0; i < platform::fatal_signal_count; ++i)
-    std::signal(platform::fatal_signals[i].number, fatal_signal_handler);
+  for (const platform::FatalSignal& signal : platform::fatal_signals)
+    if (int number = platform::signal_number(signal); number != 0) std::signal(number, fatal_signal_handler);
 }
 
-}  // namespace rt
+}  // namespace rt::detail

@@ -1,9 +1,9 @@
 // The fatal-signal report.
 #pragma once
 
-namespace rt {
+namespace rt::detail {
 
 // Installs the fatal-signal handler for the signals of this build.
 void install_fatal_signal_handler();
 
-}  // namespace rt
+}  // namespace rt::detail

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace rt {
+namespace rt::detail {
 
 bool is_runtime_function(const char* name) {
   while (*name == '_') ++name;
@@ -14,4 +14,4 @@ bool is_runtime_function(const char* name) {
   return std::strncmp(name, "2rt", 3) == 0 || std::strncmp(name, "7console", 8) == 0;
 }
 
-}  // namespace rt
+}  // namespace rt::detail

@@ -4,7 +4,7 @@
 // in the address-only form otherwise.
 #pragma once
 
-namespace rt {
+namespace rt::detail {
 
 // Writes the trace lines to standard error.  In a signal handler it
 // allocates nothing through malloc, takes no lock and uses no stdio.
@@ -20,4 +20,4 @@ void write_stack_trace(bool in_signal_handler);
 // ("2rt12_GLOBAL__N_1").
 bool is_runtime_function(const char* name);
 
-}  // namespace rt
+}  // namespace rt::detail

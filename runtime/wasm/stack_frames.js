@@ -1,5 +1,5 @@
 // The active calls of the module as the engine names them, for the stack
-// trace of a diagnostic (runtime/stack_trace_wasm.cpp): one line per frame
+// trace of a diagnostic (runtime/wasm/stack_trace.cpp): one line per frame
 // of WebAssembly code, innermost first, "offset name", the offset of the
 // call in the module in hexadecimal and the name, as the module's name
 // section gives it (demangled: "rt::write_stack_trace(bool)"), empty where

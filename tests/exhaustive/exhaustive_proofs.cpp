@@ -66,7 +66,7 @@ std::string expected_field(std::uint32_t bits) {
 
 void prove_field(std::uint32_t bits) {
   char field[15];
-  console::format_fixed(field, std::bit_cast<float>(bits), 15, 3, {.minus_on_zero = true, .plus_sign = false});
+  console::detail::format_fixed(field, std::bit_cast<float>(bits), 15, 3, {.minus_on_zero = true, .plus_sign = false});
   std::string expected = expected_field(bits);
   if (std::string_view(field, 15) != expected)
     difference(field_proof, bits, "'" + std::string(field, 15) + "', expected '" + expected + "'");
@@ -80,7 +80,7 @@ bool prove_texts(std::uint32_t bits) {
   std::size_t length = static_cast<std::size_t>(std::to_chars(text, text + sizeof text, value).ptr - text);
 
   float read = 0.0f;
-  if (!console::decimal_to_binary32(text, length, read) || std::bit_cast<std::uint32_t>(read) != bits)
+  if (!console::detail::decimal_to_binary32(text, length, read) || std::bit_cast<std::uint32_t>(read) != bits)
     difference(round_trip_proof, bits, std::string(text, length) + " reads as " + std::to_string(read));
 
   char buffer[12];

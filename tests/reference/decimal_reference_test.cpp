@@ -1,10 +1,11 @@
-// console::decimal_to_binary32 against the exact big-integer reference, on random
+// console::detail::decimal_to_binary32 against the exact big-integer reference, on random
 // texts, on texts at and beside the halfway points between adjacent binary32
 // values, and on the external corpus (which also proves the reference).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -26,7 +27,7 @@ struct Parsed {
 
 Parsed parse(const std::string& text) {
   float value = 0;
-  bool ok = console::decimal_to_binary32(text.data(), text.size(), value);
+  bool ok = console::detail::decimal_to_binary32(text.data(), text.size(), value);
   std::uint32_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   return {ok, bits};
@@ -258,6 +259,9 @@ TEST(DecimalReferenceTest, ExternalCorpus) {
   const fs::path directory = VELMOK_CORPUS_DIR;
   std::error_code error;
   if (!fs::is_directory(directory, error)) {
+    // CI always has the corpus: there, a missing one is a fault of the set-up.
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && *ci != '\0') FAIL() << "CI is set and the decimal corpus was not found at " << directory.string();
     GTEST_SKIP() << "the decimal corpus was not found at " << directory.string();
   }
   std::vector<fs::path> files;

@@ -1,4 +1,4 @@
-// console::format_fixed against the exact decimal expansion of each binary32
+// console::detail::format_fixed against the exact decimal expansion of each binary32
 // value, rounded on its own by the big-integer reference.
 #include <gtest/gtest.h>
 
@@ -25,9 +25,9 @@ std::uint32_t bits_of(float value) {
   return bits;
 }
 
-std::string run_format_fixed(float value, int width, int decimals, console::FixedFieldStyle style) {
+std::string run_format_fixed(float value, int width, int decimals, console::detail::FixedFieldStyle style) {
   std::string field(static_cast<std::size_t>(width), '\x01');
-  console::format_fixed(field.data(), value, width, decimals, style);
+  console::detail::format_fixed(field.data(), value, width, decimals, style);
   return field;
 }
 
@@ -39,11 +39,11 @@ std::string right_aligned(const std::string& text, int width) {
 // The field the layout rules give for a finite value whose magnitude rounds
 // to `digits` (as returned by reference::exact_fixed_digits).
 std::string expected_field(const std::string& digits, bool negative, int width, int decimals,
-                           console::FixedFieldStyle style) {
+                           console::detail::FixedFieldStyle style) {
   return reference::fixed_field_layout(digits, negative, width, decimals, style.minus_on_zero, style.plus_sign);
 }
 
-std::string expected_field_for(float value, int width, int decimals, console::FixedFieldStyle style) {
+std::string expected_field_for(float value, int width, int decimals, console::detail::FixedFieldStyle style) {
   std::uint32_t bits = bits_of(value);
   bool negative = (bits >> 31) != 0;
   if ((bits & 0x7FFFFFFFu) > 0x7F800000u) return right_aligned("NaN", width);
@@ -53,7 +53,7 @@ std::string expected_field_for(float value, int width, int decimals, console::Fi
   return expected_field(reference::exact_fixed_digits(value, decimals), negative, width, decimals, style);
 }
 
-constexpr console::FixedFieldStyle kMinusOnZero{.minus_on_zero = true, .plus_sign = false};
+constexpr console::detail::FixedFieldStyle kMinusOnZero{.minus_on_zero = true, .plus_sign = false};
 
 struct FieldCase {
   std::uint32_t bits;
@@ -149,7 +149,7 @@ TEST(FixedFieldReferenceTest, RandomValuesMatchExactReference) {
   // Up to 11 decimals the field is worked out in 64-bit integers, beyond
   // them by the general conversion: {30, 11} and {30, 12} stand on both sides.
   const Shape shapes[] = {{15, 3}, {10, 0}, {8, 2}, {40, 20}, {60, 45}, {4, 3}, {2, 0}, {45, 0}, {25, 10}, {30, 11}, {30, 12}};
-  const console::FixedFieldStyle styles[] = {
+  const console::detail::FixedFieldStyle styles[] = {
       {.minus_on_zero = true, .plus_sign = false},
       {.minus_on_zero = false, .plus_sign = false},
       {.minus_on_zero = true, .plus_sign = true},
@@ -201,7 +201,7 @@ TEST(FixedFieldReferenceTest, RandomValuesMatchExactReference) {
     if ((bits & 0x7FFFFFFFu) >= 0x7F800000u) bits &= 0x807FFFFFu;  // keep it finite
     float value = from_bits(bits);
     reference::ExactDecimal exact = reference::exact_decimal_of_binary32(bits);
-    const console::FixedFieldStyle& style = styles[i % std::size(styles)];
+    const console::detail::FixedFieldStyle& style = styles[i % std::size(styles)];
     for (const Shape& shape : shapes) {
       std::string expected = expected_field(reference::round_to_decimals(exact, shape.decimals), (bits >> 31) != 0,
                                             shape.width, shape.decimals, style);

@@ -75,7 +75,7 @@ ConsoleRedirect::ConsoleRedirect(std::string input, Endpoint in, Endpoint out, E
   std::signal(SIGPIPE, SIG_IGN);
   std::fflush(stdout);
   std::fflush(stderr);
-  console::close_all_units();
+  console::detail::close_all_units();
   saved_in_ = dup(0);
   if (in == Endpoint::file) {
     in_path_ = temporary_path();
@@ -97,7 +97,7 @@ ConsoleRedirect::ConsoleRedirect(std::string input, Endpoint in, Endpoint out, E
   err_.kind = err;
   out_.start(1);
   err_.start(2);
-  console::prepare_standard_units();
+  console::detail::prepare_standard_units();
 }
 
 ConsoleRedirect::~ConsoleRedirect() { finish(); }
@@ -105,7 +105,7 @@ ConsoleRedirect::~ConsoleRedirect() { finish(); }
 void ConsoleRedirect::finish() {
   if (finished_) return;
   finished_ = true;
-  console::close_all_units();
+  console::detail::close_all_units();
   out_.stop(1);
   err_.stop(2);
   // The writer may still be blocked on a pipe that nobody reads to its end.
@@ -116,7 +116,7 @@ void ConsoleRedirect::finish() {
   dup2(saved_in_, 0);
   close(saved_in_);
   if (!in_path_.empty()) unlink(in_path_.c_str());
-  console::prepare_standard_units();
+  console::detail::prepare_standard_units();
 }
 
 std::string ConsoleRedirect::output() {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
-#include "platform_run_time_options.hpp"
+#include "converter/platform.hpp"
 #include "runtime/options.hpp"
 
 namespace testing_support {

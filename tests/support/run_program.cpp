@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -56,6 +57,20 @@ bool waiting_in_read(pid_t pid) {
   return call.rfind("0 0x0 ", 0) == 0;
 }
 
+// A pseudo-terminal without echo and without output processing: the
+// descriptor of its terminal side, and that of the other side in `master`.
+int open_terminal(int& master) {
+  master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) std::abort();
+  int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  termios modes;
+  if (terminal < 0 || tcgetattr(terminal, &modes) != 0) std::abort();
+  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL);
+  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  if (tcsetattr(terminal, TCSANOW, &modes) != 0) std::abort();
+  return terminal;
+}
+
 // At most `piece` of `count` bytes, or all of them when `piece` is 0.
 std::size_t piece_of(std::size_t count, std::size_t piece) { return piece != 0 && piece < count ? piece : count; }
 
@@ -72,10 +87,12 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
 
   int in_pipe[2] = {-1, -1}, out_pipe[2] = {-1, -1}, err_pipe[2] = {-1, -1};
   std::string in_path, out_path, fifo_directory, in_fifo, out_fifo;
-  bool in_pipe_used =
-      !setup.input_from_file && !setup.input_closed && setup.input_device.empty() && !setup.through_fifos;
+  bool in_pipe_used = !setup.input_from_file && !setup.input_closed && setup.input_device.empty() &&
+                      !setup.through_fifos && !setup.through_terminal;
   bool out_file = setup.output_to_file || setup.output_and_error_to_file;
-  bool out_pipe_used = !out_file && !setup.output_closed && setup.output_device.empty() && !setup.through_fifos;
+  bool out_pipe_used = !out_file && !setup.output_closed && setup.output_device.empty() && !setup.through_fifos &&
+                       !setup.through_terminal;
+  int master = -1, terminal = setup.through_terminal ? open_terminal(master) : -1;
   bool err_pipe_used = !setup.output_and_error_to_file && !setup.error_closed && setup.error_device.empty();
   if (setup.input_from_file) {
     in_path = temporary_path();
@@ -112,6 +129,10 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
     if (setup.through_fifos) {
       move_to(open(in_fifo.c_str(), O_RDONLY), 0);
       move_to(open(out_fifo.c_str(), O_WRONLY), 1);
+    }
+    if (setup.through_terminal) {
+      dup2(terminal, 0);
+      dup2(terminal, 1);
     }
     if (setup.input_from_file) move_to(open(in_path.c_str(), O_RDONLY), 0);
     else if (!setup.input_device.empty()) move_to(open(setup.input_device.c_str(), O_RDONLY), 0);
@@ -158,6 +179,11 @@ ProgramRun run_program(const std::vector<std::string>& command, const RunSetup& 
   int in_fd = in_pipe_used ? in_pipe[1] : -1;
   int out_fd = out_pipe_used ? out_pipe[0] : -1;
   int err_fd = err_pipe_used ? err_pipe[0] : -1;
+  if (setup.through_terminal) {
+    close(terminal);
+    in_fd = fcntl(master, F_DUPFD_CLOEXEC, 0);
+    out_fd = master;
+  }
   if (setup.through_fifos) {
     in_fd = open(in_fifo.c_str(), O_WRONLY | O_CLOEXEC);
     out_fd = open(out_fifo.c_str(), O_RDONLY | O_CLOEXEC);

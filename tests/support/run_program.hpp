@@ -41,6 +41,10 @@ struct RunSetup {
   // Standard input and standard output are FIFOs (named pipes) in place of
   // pipes.
   bool through_fifos = false;
+  // Standard input and standard output are one pseudo-terminal in place of
+  // pipes, as at a terminal: each line of the input is one read; nothing is
+  // echoed, and the output comes as written (line ends not converted).
+  bool through_terminal = false;
   // Standard output is a pipe whose reader has gone before the program starts.
   bool output_reader_gone = false;
   // The open file descriptions of the program's standard input or standard

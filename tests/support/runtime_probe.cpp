@@ -18,8 +18,8 @@
 #endif
 
 #include "console/io.hpp"
+#include "converter/platform.hpp"
 #include "runtime/alloc.hpp"
-#include "platform_run_time_options.hpp"
 #include "runtime/options.hpp"
 
 // Out of line, so that the compiler cannot see the zero and the null pointer.

@@ -8,22 +8,22 @@
 namespace {
 
 // A readable rendering of parsed items: a, a5, f15.3, $, 'lit' (bytes as written).
-std::string describe(const console::ParsedFormat& format) {
+std::string describe(const console::detail::ParsedFormat& format) {
   std::string text;
   for (std::size_t i = 0; i < format.count; ++i) {
-    const console::EditItem& item = format.items[i];
+    const console::detail::EditItem& item = format.items[i];
     if (!text.empty()) text += ' ';
     switch (item.kind) {
-      case console::EditKind::text:
+      case console::detail::EditKind::text:
         text += item.width < 0 ? "a" : "a" + std::to_string(item.width);
         break;
-      case console::EditKind::fixed:
+      case console::detail::EditKind::fixed:
         text += "f" + std::to_string(item.width) + "." + std::to_string(item.decimals);
         break;
-      case console::EditKind::no_record_end:
+      case console::detail::EditKind::no_record_end:
         text += "$";
         break;
-      case console::EditKind::literal:
+      case console::detail::EditKind::literal:
         text += item.quote + std::string(item.bytes, item.length) + item.quote;
         break;
     }
@@ -42,7 +42,7 @@ class FormatParse : public testing::TestWithParam<ParseCase> {};
 
 TEST_P(FormatParse, ItemsOrError) {
   const ParseCase& c = GetParam();
-  auto [format, error] = console::parse_format(c.text.data(), c.text.size());
+  auto [format, error] = console::detail::parse_format(c.text.data(), c.text.size());
   if (c.error.empty()) {
     ASSERT_NE(format, nullptr) << error;
     EXPECT_EQ(describe(*format), c.items);
@@ -51,7 +51,7 @@ TEST_P(FormatParse, ItemsOrError) {
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(std::string(error), c.error);
   }
-  console::free_format(format);
+  console::detail::free_format(format);
 }
 
 const ParseCase format_parse_cases[] = {
@@ -80,56 +80,56 @@ INSTANTIATE_TEST_SUITE_P(
 unsigned slot_of(const std::string& text) {
   unsigned key = 0;
   for (unsigned char c : text) key ^= c;
-  return key % console::format_cache_slots;
+  return key % console::detail::format_cache_slots;
 }
 
 TEST(FormatCache, AnEqualTextIsParsedOnce) {
-  console::FormatCache cache{};
+  console::detail::FormatCache cache{};
   std::string text = "(a, f15.3)";
-  console::ParsedFormat* first = console::cached_format(cache, text.data(), text.size()).format;
+  console::detail::ParsedFormat* first = console::detail::cached_format(cache, text.data(), text.size()).format;
   std::string copy = text;  // equal bytes at another address
-  console::ParsedFormat* second = console::cached_format(cache, copy.data(), copy.size()).format;
+  console::detail::ParsedFormat* second = console::detail::cached_format(cache, copy.data(), copy.size()).format;
   EXPECT_EQ(first, second);
   EXPECT_EQ(cache.slots[slot_of(text)], first);
-  console::clear_format_cache(cache);
+  console::detail::clear_format_cache(cache);
 }
 
 TEST(FormatCache, TextsOfOneSlotReplaceEachOther) {
-  console::FormatCache cache{};
+  console::detail::FormatCache cache{};
   // Swapping two bytes keeps the exclusive-or, so both texts share a slot.
   std::string one = "(a,$)", other = "($,a)";
   ASSERT_EQ(slot_of(one), slot_of(other));
-  console::ParsedFormat* first = console::cached_format(cache, one.data(), one.size()).format;
-  console::ParsedFormat* second = console::cached_format(cache, other.data(), other.size()).format;
+  console::detail::ParsedFormat* first = console::detail::cached_format(cache, one.data(), one.size()).format;
+  console::detail::ParsedFormat* second = console::detail::cached_format(cache, other.data(), other.size()).format;
   EXPECT_NE(first, second);
   EXPECT_EQ(cache.slots[slot_of(one)], second);
   EXPECT_EQ(describe(*second), "$ a");
-  console::clear_format_cache(cache);
+  console::detail::clear_format_cache(cache);
 }
 
 // Each of the program's formats is parsed once: with all of them cached,
 // every one of them is still in the cache.
 TEST(FormatCache, TheProgramsFormatsTakeSeparateSlots) {
-  console::FormatCache cache{};
+  console::detail::FormatCache cache{};
   const std::string texts[] = {"(a, $)", "(a, f15.3)", "(a, f15.3, \"j\")", "(A)"};
-  for (const std::string& text : texts) console::cached_format(cache, text.data(), text.size());
+  for (const std::string& text : texts) console::detail::cached_format(cache, text.data(), text.size());
   for (const std::string& text : texts) {
     bool cached = false;
-    for (const console::ParsedFormat* slot : cache.slots)
+    for (const console::detail::ParsedFormat* slot : cache.slots)
       cached |= slot != nullptr && std::string(slot->source, slot->source_length) == text;
     EXPECT_TRUE(cached) << text;
   }
-  console::clear_format_cache(cache);
+  console::detail::clear_format_cache(cache);
 }
 
 TEST(FormatCache, AFailedParseLeavesTheSlotAlone) {
-  console::FormatCache cache{};
+  console::detail::FormatCache cache{};
   std::string good = "(a,$)", bad = ")a,$(";  // same bytes, so the same slot
   ASSERT_EQ(slot_of(good), slot_of(bad));
-  console::ParsedFormat* first = console::cached_format(cache, good.data(), good.size()).format;
-  EXPECT_EQ(console::cached_format(cache, bad.data(), bad.size()).format, nullptr);
-  EXPECT_EQ(console::cached_format(cache, good.data(), good.size()).format, first);
-  console::clear_format_cache(cache);
+  console::detail::ParsedFormat* first = console::detail::cached_format(cache, good.data(), good.size()).format;
+  EXPECT_EQ(console::detail::cached_format(cache, bad.data(), bad.size()).format, nullptr);
+  EXPECT_EQ(console::detail::cached_format(cache, good.data(), good.size()).format, first);
+  console::detail::clear_format_cache(cache);
 }
 
 }  // namespace

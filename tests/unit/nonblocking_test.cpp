@@ -164,9 +164,9 @@ TEST(NonBlockingStream, AMegabyteArrivesWholeThroughASlowReader) {
       poll(nullptr, 0, 1);
     }
   });
-  console::Stream stream;
+  console::detail::Stream stream;
   stream.fd = pipe.ends[1];
-  console::stream_write(stream, sent.data(), sent.size());
+  console::detail::stream_write(stream, sent.data(), sent.size());
   pipe.close_end(1);
   reader.join();
   EXPECT_EQ(stream.write_error, 0);

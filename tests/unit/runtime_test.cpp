@@ -22,9 +22,9 @@ using testing_support::Endpoint;
 TEST(DiagnosticLine, OneWriteOfAtMost511Bytes) {
   ConsoleRedirect console({}, Endpoint::pipe, Endpoint::pipe, Endpoint::pipe);
   testing_support::start_syscall_log();
-  rt::DiagnosticLine().text("a").text(std::string(600, 'x')).text("tail").write();
-  rt::DiagnosticLine().text("n=").decimal(INT64_MIN).text(" ").decimal(0).text(" ").decimal(-7).text("\n").write();
-  rt::DiagnosticLine().text("0x").hex(0).text(" 0x").hex(0x7ffe1234abcdULL).text(" 0x").hex(UINTPTR_MAX).write();
+  rt::detail::DiagnosticLine().text("a").text(std::string(600, 'x')).text("tail").write();
+  rt::detail::DiagnosticLine().text("n=").decimal(INT64_MIN).text(" ").decimal(0).text(" ").decimal(-7).text("\n").write();
+  rt::detail::DiagnosticLine().text("0x").hex(0).text(" 0x").hex(0x7ffe1234abcdULL).text(" 0x").hex(UINTPTR_MAX).write();
   auto writes = testing_support::write_sizes(testing_support::stop_syscall_log(), 2);
   std::string written = console.error_output();
   EXPECT_EQ(writes.size(), 3u);
@@ -39,7 +39,7 @@ struct NameCase {
 
 class RuntimeFunctionName : public testing::TestWithParam<NameCase> {};
 
-TEST_P(RuntimeFunctionName, IsLeftOutOfTraces) { EXPECT_EQ(rt::is_runtime_function(GetParam().name), GetParam().runtime); }
+TEST_P(RuntimeFunctionName, IsLeftOutOfTraces) { EXPECT_EQ(rt::detail::is_runtime_function(GetParam().name), GetParam().runtime); }
 
 const NameCase runtime_function_name_cases[] = {
     NameCase{"_ZN2rt8st_writeERNS_14StatementBlockE", true},

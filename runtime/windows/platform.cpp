@@ -12,8 +12,9 @@
 #include <cstring>
 #include <iterator>
 
-#include "runtime/console_windows.hpp"
-#include "runtime/lock.hpp"
+#include "runtime/fatal_signals.hpp"
+#include "runtime/windows/console.hpp"
+#include "runtime/windows/lock.hpp"
 
 namespace rt {
 
@@ -87,28 +88,8 @@ long write_fd(int fd, const void* bytes, std::size_t count) {
 
 void close_fd(int fd) { _close(fd); }
 
-// The numbers that this build gives SIGQUIT, SIGBUS, SIGSYS and SIGTRAP are
-// not signals of the Windows C library: it refuses them, and they keep their
-// default action.
-const FatalSignal fatal_signals[] = {
-    {3, "SIGQUIT", "Terminal quit signal"},
-    {4, "SIGILL", "Illegal instruction"},
-    {22, "SIGABRT", "Process abort signal"},
-    {8, "SIGFPE", "Floating-point exception - erroneous arithmetic operation"},
-    {11, "SIGSEGV", "Segmentation fault - invalid memory reference"},
-    {10, "SIGBUS", "Access to an undefined portion of a memory object"},
-    {12, "SIGSYS", "Bad system call"},
-    {5, "SIGTRAP", "Trace/breakpoint trap"},
-};
-const std::size_t fatal_signal_count = std::size(fatal_signals);
+int signal_number(const FatalSignal& signal) { return signal.windows; }
 
-void error_text(int errnum, char* text, std::size_t size) {
-  if (size == 0) return;
-  const char* description = std::strerror(errnum);
-  std::size_t length = std::strlen(description);
-  if (length >= size) length = size - 1;
-  std::memcpy(text, description, length);
-  text[length] = '\0';
-}
+void error_text(int errnum, char* text, std::size_t size) { copy_error_text(std::strerror(errnum), text, size); }
 
 }  // namespace rt::platform

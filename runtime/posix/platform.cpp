@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "runtime/fatal_signals.hpp"
+
 namespace rt::platform {
 
 FileKind file_kind(int fd) {
@@ -73,19 +75,16 @@ bool try_again(int fd, short events) {
 
 void close_fd(int fd) { close(fd); }
 
-const FatalSignal fatal_signals[] = {
-    {SIGQUIT, "SIGQUIT", "Terminal quit signal"},
-    {SIGILL, "SIGILL", "Illegal instruction"},
-    {SIGABRT, "SIGABRT", "Process abort signal"},
-    {SIGFPE, "SIGFPE", "Floating-point exception - erroneous arithmetic operation"},
-    {SIGSEGV, "SIGSEGV", "Segmentation fault - invalid memory reference"},
-    {SIGBUS, "SIGBUS", "Access to an undefined portion of a memory object"},
-    {SIGSYS, "SIGSYS", "Bad system call"},
-    {SIGTRAP, "SIGTRAP", "Trace/breakpoint trap"},
-    {SIGXCPU, "SIGXCPU", "CPU time limit exceeded"},
-    {SIGXFSZ, "SIGXFSZ", "File size limit exceeded"},
-};
-const std::size_t fatal_signal_count = std::size(fatal_signals);
+// The table's numbers are the C library's.
+static_assert([] {
+  constexpr int numbers[] = {SIGQUIT, SIGILL, SIGABRT, SIGFPE, SIGSEGV, SIGBUS, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
+  static_assert(std::size(numbers) == std::size(fatal_signals));
+  for (std::size_t i = 0; i < std::size(numbers); ++i)
+    if (fatal_signals[i].posix != numbers[i]) return false;
+  return true;
+}());
+
+int signal_number(const FatalSignal& signal) { return signal.posix; }
 
 void error_text(int errnum, char* text, std::size_t size) {
   if (size == 0) return;
@@ -93,11 +92,7 @@ void error_text(int errnum, char* text, std::size_t size) {
   // program itself never leaves the "C" locale, so strerror() gives the
   // untranslated text when the user's locale cannot be made.
   locale_t user = newlocale(LC_ALL_MASK, "", static_cast<locale_t>(0));
-  const char* description = user != static_cast<locale_t>(0) ? strerror_l(errnum, user) : std::strerror(errnum);
-  std::size_t length = std::strlen(description);
-  if (length >= size) length = size - 1;
-  std::memcpy(text, description, length);
-  text[length] = '\0';
+  copy_error_text(user != static_cast<locale_t>(0) ? strerror_l(errnum, user) : std::strerror(errnum), text, size);
   if (user != static_cast<locale_t>(0)) freelocale(user);
 }
 

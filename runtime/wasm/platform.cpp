@@ -1,7 +1,7 @@
 // The platform of the WebAssembly build: emscripten's C library over Node's
 // descriptors (velmok.js) or over the terminal of a page (velmok.html),
 // whose JavaScript side answers the reads and the writes.  Neither has a
-// shell: system() knows the one command that the program runs, clear.
+// shell: run_command knows the one command that the program runs, clear.
 #include "runtime/platform.hpp"
 
 #include <poll.h>
@@ -9,11 +9,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <string_view>
+
+#include "runtime/fatal_signals.hpp"
 
 namespace rt::platform {
 
@@ -58,20 +57,8 @@ long write_fd(int fd, const void* bytes, std::size_t count) {
 
 void close_fd(int fd) { close(fd); }
 
-// The Linux signals and numbers: a report names the same signals.
-const FatalSignal fatal_signals[] = {
-    {SIGQUIT, "SIGQUIT", "Terminal quit signal"},
-    {SIGILL, "SIGILL", "Illegal instruction"},
-    {SIGABRT, "SIGABRT", "Process abort signal"},
-    {SIGFPE, "SIGFPE", "Floating-point exception - erroneous arithmetic operation"},
-    {SIGSEGV, "SIGSEGV", "Segmentation fault - invalid memory reference"},
-    {SIGBUS, "SIGBUS", "Access to an undefined portion of a memory object"},
-    {SIGSYS, "SIGSYS", "Bad system call"},
-    {SIGTRAP, "SIGTRAP", "Trace/breakpoint trap"},
-    {SIGXCPU, "SIGXCPU", "CPU time limit exceeded"},
-    {SIGXFSZ, "SIGXFSZ", "File size limit exceeded"},
-};
-const std::size_t fatal_signal_count = std::size(fatal_signals);
+// emscripten's C library numbers the signals as Linux does.
+int signal_number(const FatalSignal& signal) { return signal.posix; }
 
 namespace {
 
@@ -96,30 +83,24 @@ constexpr ErrorWording linux_wordings[] = {
 }  // namespace
 
 void error_text(int errnum, char* text, std::size_t size) {
-  if (size == 0) return;
   const char* description = nullptr;
   for (const ErrorWording& wording : linux_wordings)
     if (wording.number == errnum) description = wording.text;
-  if (description == nullptr) description = std::strerror(errnum);
-  std::size_t length = std::strlen(description);
-  if (length >= size) length = size - 1;
-  std::memcpy(text, description, length);
-  text[length] = '\0';
+  copy_error_text(description != nullptr ? description : std::strerror(errnum), text, size);
 }
-
-}  // namespace rt::platform
 
 // What clear writes to an xterm (TERM=xterm): the cursor home, the screen
 // erased, and the lines scrolled off it erased too; in one write, after
-// the output that the program has already written.  Any other command is
-// refused as a system without a shell refuses it.
-extern "C" int system(const char* command) {
-  if (command == nullptr) return 0;
+// the output that the program has already written (its caller writes that
+// out first).  Any other command is refused, as where there is no shell.
+int run_command(const char* command) {
   if (std::string_view(command) != "clear") {
     errno = ENOSYS;
     return -1;
   }
   static constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J\x1b[3J";
-  rt::platform::write_fd(1, clear_sequence.data(), clear_sequence.size());
+  write_fd(1, clear_sequence.data(), clear_sequence.size());
   return 0;
 }
+
+}  // namespace rt::platform

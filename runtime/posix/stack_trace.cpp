@@ -1,3 +1,4 @@
+// Linked with --wrap=dl_iterate_phdr (runtime/CMakeLists.txt): see the end of this file.
 // The stack trace of the Linux build.  The frames come from the unwinder of
 // the C++ run time.  The symbolic form looks them up with libbacktrace, in a
 // state that the first trace makes and that is kept, since reading the
@@ -15,12 +16,10 @@
 
 #include "runtime/trace_writer.hpp"
 
-namespace rt {
+namespace rt::detail {
 
 namespace {
 
-using detail::CapturedFrames;
-using detail::TraceWriter;
 
 // Lock-free, so that the fatal-signal handler may read them.
 static_assert(std::atomic<bool>::is_always_lock_free);
@@ -91,7 +90,7 @@ void write_stack_trace(bool in_signal_handler) {
   trace_in_progress = false;
 }
 
-}  // namespace rt
+}  // namespace rt::detail
 
 // libbacktrace reads the symbols and the line information of every module
 // that dl_iterate_phdr reports, the C library's separate debug information
@@ -101,10 +100,10 @@ void write_stack_trace(bool in_signal_handler) {
 // libbacktrace's calls come here and, while the kept state reads its line
 // information, see the program alone; every other call, the unwinder's
 // among them, goes on to the C library.
-extern "C" int __real_dl_iterate_phdr(rt::ModuleCallback callback, void* data);
+extern "C" int __real_dl_iterate_phdr(rt::detail::ModuleCallback callback, void* data);
 
-extern "C" int __wrap_dl_iterate_phdr(rt::ModuleCallback callback, void* data) {
-  if (!rt::reading_line_information) return __real_dl_iterate_phdr(callback, data);
-  rt::ProgramOnly forward{callback, data};
-  return __real_dl_iterate_phdr(rt::program_only, &forward);
+extern "C" int __wrap_dl_iterate_phdr(rt::detail::ModuleCallback callback, void* data) {
+  if (!rt::detail::reading_line_information) return __real_dl_iterate_phdr(callback, data);
+  rt::detail::ProgramOnly forward{callback, data};
+  return __real_dl_iterate_phdr(rt::detail::program_only, &forward);
 }

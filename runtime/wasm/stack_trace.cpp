@@ -1,6 +1,6 @@
 // The stack trace of the WebAssembly build.  The engine that runs the module
 // knows its active calls, and their function names from the module's name
-// section: the JavaScript side (wasm/stack_frames.js) lists them, innermost
+// section: the JavaScript side (runtime/wasm/stack_frames.js) lists them, innermost
 // first, one "offset name" line each.  The trace writes the program's
 // routines out to main in the trace's own line form, the offset of the call
 // in the module standing for its address, and leaves out the run time's
@@ -17,7 +17,7 @@
 
 extern "C" int velmok_stack_frames(char* text, int size);
 
-namespace rt {
+namespace rt::detail {
 
 namespace {
 
@@ -85,4 +85,4 @@ void write_stack_trace(bool) {
   }
 }
 
-}  // namespace rt
+}  // namespace rt::detail

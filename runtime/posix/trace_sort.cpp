@@ -1,12 +1,12 @@
+// Linked with --wrap=backtrace_qsort (runtime/CMakeLists.txt).
 // The sort of the trace library.  libbacktrace sorts the program's symbol
 // table and the line and function tables of each compile unit that a trace
 // passes through with a quicksort of its own that swaps elements one byte
 // at a time: most of the first trace's time went there, on the symbol table
-// of a statically linked program above all.  The program is linked with
-// --wrap=backtrace_qsort, so that libbacktrace's calls come here and sort
-// with std::sort, which moves the elements word by word.  Like
-// libbacktrace's own, it allocates nothing and takes no lock, so the
-// fatal-signal handler may run it.
+// of a statically linked program above all.  Through the wrap,
+// libbacktrace's calls come here and sort with std::sort, which moves the
+// elements word by word.  Like libbacktrace's own, it allocates nothing and
+// takes no lock, so the fatal-signal handler may run it.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "runtime/console_windows.hpp"
+#include "runtime/windows/console.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN

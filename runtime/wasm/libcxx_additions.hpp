@@ -1,23 +1,26 @@
-// <charconv> of the WebAssembly build: emscripten's C++ library (libc++ 14)
-// declares the conversions of integers only.  The two of floating-point
-// numbers that the console layer uses are added here, with the results of
-// GCC's library, which the Linux and Windows builds use:
+// What the WebAssembly build adds to emscripten's C++ library (libc++ 14),
+// which declares the conversions of integers only and no std::bit_cast.
+// The build puts this header in front of every source file (-include,
+// runtime/CMakeLists.txt), so that the shared code's own includes of
+// <charconv> and <bit> find what they use, with the results of GCC's
+// library, which the Linux and Windows builds use:
 // - from_chars of a float in the general format, by fast_float, the library
 //   that GCC's own from_chars is built on, correctly rounded; a text whose
 //   value is beyond the binary32 range on either side gives
 //   result_out_of_range and leaves the value as it was;
 // - to_chars of a double in the fixed format with a precision, by the C
 //   library's formatted output, which converts the exact binary value and
-//   rounds to nearest as GCC's to_chars does.
-// This folder is on the include path of the WebAssembly build only.
+//   rounds to nearest as GCC's to_chars does;
+// - bit_cast, as the compiler's builtin, which the other libraries use too.
 #pragma once
 
-#include_next <charconv>
-
+#include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 
 #include <fast_float/fast_float.h>
 
@@ -49,6 +52,12 @@ inline to_chars_result to_chars(char* first, char* last, double value, chars_for
     return {last, errc::value_too_large};
   std::memcpy(first, text, static_cast<size_t>(length));
   return {first + length, errc{}};
+}
+
+template <class To, class From>
+  requires(sizeof(To) == sizeof(From) && is_trivially_copyable_v<To> && is_trivially_copyable_v<From>)
+constexpr To bit_cast(const From& from) noexcept {
+  return __builtin_bit_cast(To, from);
 }
 
 }  // namespace std

@@ -19,12 +19,10 @@
 
 #include "runtime/trace_writer.hpp"
 
-namespace rt {
+namespace rt::detail {
 
 namespace {
 
-using detail::CapturedFrames;
-using detail::TraceWriter;
 
 // The walk ends at the first frame without a return address: beyond it
 // lies no frame of the process.  The address written for a frame is where
@@ -100,4 +98,4 @@ void write_stack_trace(bool in_signal_handler) {
   writer.write(frames, state, load_offset);
 }
 
-}  // namespace rt
+}  // namespace rt::detail
