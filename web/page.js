@@ -31,7 +31,9 @@
     var fontSize = 18;
     while (fontSize > 6 && cellSize(fontSize).width * minimumColumns > window.innerWidth - 16) fontSize -= 1;
     var cell = cellSize(fontSize);
-    var rows = Math.max(minimumRows, Math.floor((window.innerHeight - 56) / (cell.height * 1.0)));
+    // Room is left under the terminal for the status line, which may take
+    // three lines on a narrow screen.
+    var rows = Math.max(minimumRows, Math.floor((window.innerHeight - 96) / cell.height));
     return {
       fontSize: fontSize,
       cols: fixed ? Math.max(20, +fixed[1]) : minimumColumns,
