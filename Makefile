@@ -34,19 +34,24 @@ install:
 	@tools/build-velmok
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
-# The tests are built in the tree that make run uses, in the Windows one,
-# the 64-bit ARM one and the sanitizer one.  The Windows build comes first:
-# its unit tests make the Wine prefix, and the Linux build's end-to-end
-# suites run velmok-win.exe from it, as they run the 64-bit ARM build's
-# programs under qemu and the WebAssembly build's velmok.js under Node and
-# its page velmok.html in a browser.
+# The tests are built in the tree that make run uses, in the Windows ones
+# (64-bit and 32-bit), the 64-bit and 32-bit ARM ones and the sanitizer one.  The Windows build
+# comes first: its unit tests make the Wine prefix, and the Linux build's
+# end-to-end suites run velmok-win.exe from it, as they run the ARM
+# builds' programs under qemu and the WebAssembly build's velmok.js under
+# Node and its page velmok.html in a browser.
 check:
 	tools/install-deps check
 	cmake --preset windows -DVELMOK_TESTS=ON
 	cmake --build --preset windows -j $(JOBS)
 	ctest --preset windows
+	cmake --preset windows32 -DVELMOK_TESTS=ON
+	cmake --build --preset windows32 -j $(JOBS)
+	ctest --preset windows32
 	cmake --preset arm64 -DVELMOK_TESTS=ON
 	cmake --build --preset arm64 -j $(JOBS)
+	cmake --preset armhf -DVELMOK_TESTS=ON
+	cmake --build --preset armhf -j $(JOBS)
 	cmake --preset wasm
 	cmake --build --preset wasm -j $(JOBS)
 	cmake --preset release -DVELMOK_TESTS=ON
@@ -56,10 +61,10 @@ check:
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
 
-# From each Linux build (x86-64, 64-bit ARM) a Debian package of velmok
-# and a tarball of velmok-portable, from the Windows build the zip and the
-# installer, from the WebAssembly build the zip of the page; then the list
-# of them.  CPack's staging directory does not
+# From each Linux build (x86-64, 64-bit and 32-bit ARM) a Debian package of velmok
+# and a tarball of velmok-portable, from each Windows build (64-bit and
+# 32-bit) the zip and the installer, from the WebAssembly build the zip of
+# the page; then the list of them.  CPack's staging directory does not
 # stay among them.
 package:
 	tools/install-deps package
@@ -68,13 +73,19 @@ package:
 	cmake --build --preset release -j $(JOBS) --target velmok velmok-portable
 	cmake --preset arm64
 	cmake --build --preset arm64 -j $(JOBS) --target velmok velmok-portable
+	cmake --preset armhf
+	cmake --build --preset armhf -j $(JOBS) --target velmok velmok-portable
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS) --target velmok-win
+	cmake --preset windows32
+	cmake --build --preset windows32 -j $(JOBS) --target velmok-win
 	cmake --preset wasm
 	cmake --build --preset wasm -j $(JOBS) --target velmok_html
 	cd build/release && cpack -B ../packages
 	cd build/arm64 && cpack -B ../packages
+	cd build/armhf && cpack -B ../packages
 	cd build/windows && cpack -B ../packages
+	cd build/windows32 && cpack -B ../packages
 	cd build/wasm && cpack -B ../packages
 	rm -rf build/packages/_CPack_Packages
 	@echo "velmok: the packages:"

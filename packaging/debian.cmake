@@ -1,5 +1,12 @@
 # The Linux build: installs velmok into the usual tree under the prefix,
-# and packs it as velmok_<version>_<architecture>.deb (amd64 or arm64).
+# and packs it as velmok_<version>_<architecture>.deb (amd64, arm64 or
+# armhf).  The package carries velmok-portable, the program of the
+# tarballs, which needs no shared library: it installs with apt on every
+# Debian and Ubuntu of its architecture that apt can read it on (Debian 11,
+# Ubuntu 20.04 and 22.04 as well as Debian 12), where the dynamically
+# linked program would need the C library 2.36 of Debian 12.  (The
+# program's C library is then updated with velmok, not with the system's:
+# it only reads and writes, and starts the shell to clear the screen.)
 file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES" CONTENT "${VELMOK_NOTICES}" @ONLY)
 velmok_install_linux(velmok "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES")
 
@@ -8,15 +15,17 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # take that of the machine that builds them).
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
 else()
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The velmok developers <velmok@velmok.dev>")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)
-# Whatever the program is linked with, dpkg-shlibdeps says what it needs,
-# from the C library's symbols of the package's architecture (for arm64
-# those of libc6:arm64, which tools/install-deps installs).
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The program needs no shared library, and so no package: the screen is
+# cleared by `clear` through /bin/sh, of the essential packages dash (or
+# bash) and ncurses-bin, which every system has.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS OFF)
 
 # Debian's own layout of the documentation, made in the staged tree before
 # it is packed: the licence as a machine-readable copyright file, the

@@ -1,7 +1,7 @@
 # The two files that Debian wants beside the documentation of a package,
 # written from the project's own LICENSE and CHANGELOG.md and from the
 # notices of the libraries linked into the program: libbacktrace, and the
-# two rounding-mode functions of the C library's maths library.
+# C library, linked statically.
 
 # velmok_debian_notice(file holder terms): the holder of the first
 # "Copyright (c)" line of a licence notice, and its terms (after the first
@@ -42,9 +42,9 @@ function(velmok_debian_copyright license libbacktrace_notice glibc_notice output
     "Files: glibc/*\n"
     "Copyright: ${glibc_holder}\n"
     "License: LGPL-2.1+\n"
-    "Comment: fegetround and fesetround of the GNU C Library's maths library,\n"
-    " linked into usr/bin/velmok; their source is that of Debian's source\n"
-    " package glibc.\n\n"
+    "Comment: the parts of the GNU C Library 2.36 of Debian 12 that the program\n"
+    " uses, linked statically into usr/bin/velmok; their source is that of\n"
+    " Debian's source package glibc.\n\n"
     "License: Expat\n ${terms}\n\n"
     "License: BSD-3-clause\n ${libbacktrace_terms}\n\n"
     "License: LGPL-2.1+\n"

@@ -39,8 +39,8 @@ void capture_frames(CapturedFrames& frames) {
 
 // The image base that the executable file asks for, from its headers: the
 // line information speaks of addresses at that base.  0 when the file
-// cannot be read (errno says why) or its headers are not those of a 64-bit
-// image (ENOEXEC).
+// cannot be read (errno says why) or its headers are not those of an image
+// of this build's kind, 64-bit or 32-bit (ENOEXEC).
 std::uintptr_t preferred_image_base(const char* path) {
   unsigned char headers[4096];
   int fd = _open(path, _O_RDONLY | _O_BINARY);
@@ -54,14 +54,14 @@ std::uintptr_t preferred_image_base(const char* path) {
   }
   auto size = static_cast<std::size_t>(length);
   IMAGE_DOS_HEADER dos;
-  IMAGE_NT_HEADERS64 nt;
+  IMAGE_NT_HEADERS nt;
   errno = ENOEXEC;
   if (size < sizeof dos) return 0;
   std::memcpy(&dos, headers, sizeof dos);
   if (dos.e_magic != IMAGE_DOS_SIGNATURE || dos.e_lfanew < 0 || static_cast<std::size_t>(dos.e_lfanew) + sizeof nt > size)
     return 0;
   std::memcpy(&nt, headers + dos.e_lfanew, sizeof nt);
-  if (nt.Signature != IMAGE_NT_SIGNATURE || nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR64_MAGIC) return 0;
+  if (nt.Signature != IMAGE_NT_SIGNATURE || nt.OptionalHeader.Magic != IMAGE_NT_OPTIONAL_HDR_MAGIC) return 0;
   return static_cast<std::uintptr_t>(nt.OptionalHeader.ImageBase);
 }
 

@@ -1,7 +1,10 @@
-// The same typed input gives the same bytes from velmok and from
-// velmok-win.exe, record ends and the clearing marker aside: long generated
+// The same typed input gives the same bytes from velmok of this machine and
+// from the program of another build, velmok-win.exe (record ends and the
+// clearing marker aside) or an ARM program under qemu: long generated
 // sessions of many conversions each, with values written in every notation
 // that the value field takes, and sessions that end on a refused value.
+// Every result is binary32 arithmetic and a correctly rounded conversion,
+// so every build must give the same digits.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -19,7 +22,7 @@ using testing_support::RunSetup;
 class CrossBuild : public testing::Test {
  protected:
   void SetUp() override {
-    if (!program_under_test::available()) GTEST_SKIP() << "velmok-win.exe has not been built";
+    if (!program_under_test::available()) GTEST_SKIP() << "the program of the other build has not been built";
   }
 };
 
@@ -127,12 +130,13 @@ ProgramRun run_linux(const std::string& input) {
   RunSetup setup;
   setup.input = input;
   setup.path_prefix = VELMOK_STUB_DIR;
-  return testing_support::run_program({VELMOK_PROGRAM}, setup);
+  return testing_support::run_program({VELMOK_NATIVE_PROGRAM}, setup);
 }
 
+#ifdef VELMOK_EXPECT_WINDOWS
 // The Windows program's run of a session whose Linux output is `expected`;
 // made again when it only lost clearings under Wine.
-ProgramRun run_windows(const std::string& input, const std::string& expected) {
+ProgramRun run_other_build(const std::string& input, const std::string& expected) {
   RunSetup setup;
   setup.input = program_under_test::typed(input);
   setup.deadline_seconds = 120;
@@ -142,6 +146,14 @@ ProgramRun run_windows(const std::string& input, const std::string& expected) {
     run = program_under_test::run_under_wine(program_under_test::command(), setup);
   return run;
 }
+#else
+// The emulated program's run of the session.
+ProgramRun run_other_build(const std::string& input, const std::string&) {
+  RunSetup setup;
+  setup.deadline_seconds = 120;
+  return program_under_test::run(input, setup);
+}
+#endif
 
 // Each pass starts the command interpreter a few times, which is what
 // costs time under Wine: the digits of the conversions themselves are
@@ -152,13 +164,15 @@ TEST_F(CrossBuild, LongSessionsGiveTheSameBytes) {
     SessionWriter writer(seed);
     std::string input = writer.session(passes);
     ProgramRun linux_run = run_linux(input);
-    ProgramRun windows_run = run_windows(input, linux_run.out);
+    ProgramRun other_run = run_other_build(input, linux_run.out);
     ASSERT_EQ(linux_run.exit_code, 0) << "seed " << seed << "\n" << linux_run.err;
     // Every pass reached its results: no value ended the session early.
     EXPECT_EQ(occurrences(linux_run.out, "Результат преобразования:"), passes) << "seed " << seed;
-    EXPECT_EQ(windows_run.exit_code, 0) << "seed " << seed << "\n" << windows_run.err;
-    EXPECT_EQ(as_linux(windows_run.out), linux_run.out) << "seed " << seed;
-    EXPECT_EQ(occurrences(windows_run.out, "\r\n"), occurrences(windows_run.out, "\n")) << "record ends are CR LF";
+    EXPECT_EQ(other_run.exit_code, 0) << "seed " << seed << "\n" << other_run.err;
+    EXPECT_EQ(as_linux(other_run.out), linux_run.out) << "seed " << seed;
+#ifdef VELMOK_EXPECT_WINDOWS
+    EXPECT_EQ(occurrences(other_run.out, "\r\n"), occurrences(other_run.out, "\n")) << "record ends are CR LF";
+#endif
   }
 }
 
@@ -167,17 +181,17 @@ TEST_F(CrossBuild, SessionsEndingOnARefusedValueFailAlike) {
   for (int i = 0; i < 24; ++i) {
     std::string input = writer.failing_session();
     ProgramRun linux_run = run_linux(input);
-    ProgramRun windows_run = run_windows(input, linux_run.out);
+    ProgramRun other_run = run_other_build(input, linux_run.out);
     EXPECT_EQ(linux_run.exit_code, 2) << testing::PrintToString(input);
-    EXPECT_EQ(windows_run.exit_code, 2) << testing::PrintToString(input);
-    EXPECT_EQ(as_linux(windows_run.out), linux_run.out) << testing::PrintToString(input);
+    EXPECT_EQ(other_run.exit_code, 2) << testing::PrintToString(input);
+    EXPECT_EQ(as_linux(other_run.out), linux_run.out) << testing::PrintToString(input);
     // The locus and message lines; the traces differ between the builds.
     auto first_lines = [](const std::string& err) {
       std::vector<std::string> lines = testing_support::lines_of(err);
       lines.resize(2);
       return lines;
     };
-    EXPECT_EQ(first_lines(windows_run.err), first_lines(linux_run.err)) << testing::PrintToString(input);
+    EXPECT_EQ(first_lines(other_run.err), first_lines(linux_run.err)) << testing::PrintToString(input);
   }
 }
 

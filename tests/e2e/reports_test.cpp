@@ -262,7 +262,10 @@ TEST(FatalSignal, AFaultIsReportedFromTheFaultingFunction) {
   };
   const Fault faults[] = {
       {"segfault", SIGSEGV, "SIGSEGV: Segmentation fault - invalid memory reference", "probe_segfault"},
-      // 64-bit ARM divides by zero without a trap: the quotient is 0.
+      // 64-bit ARM divides by zero without a trap: the quotient is 0.  32-bit
+      // ARM has no division instruction before ARMv7VE: GCC's division
+      // routine raises SIGFPE itself, from assembly that carries no unwind
+      // table, and the trace ends in the C library's raise().
       {"divide", SIGFPE, "SIGFPE: Floating-point exception - erroneous arithmetic operation", "probe_divide", false},
   };
   for (const Fault& fault : faults) {

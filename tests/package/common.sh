@@ -127,12 +127,12 @@ readmes_name_and_list() {
 }
 
 # run_on PROCESSOR QEMU COMMAND...: COMMAND, under the emulator QEMU when
-# PROCESSOR is aarch64.
+# PROCESSOR is not that of this machine (aarch64, armhf).
 run_on() {
   run_processor=$1
   run_qemu=$2
   shift 2
-  if [ "$run_processor" = aarch64 ]; then "$run_qemu" "$@"; else "$@"; fi
+  if [ "$run_processor" = x86_64 ]; then "$@"; else "$run_qemu" "$@"; fi
 }
 
 # removal_command DOCUMENT PREFIX: the command with which DOCUMENT removes

@@ -1,21 +1,24 @@
 #!/bin/sh
 # The Debian package that CPack makes: its files, as the read-me files
-# name and list them, its control fields, its changelog; it installs into
-# a throw-away root with dpkg, the program runs from there (the 64-bit ARM
-# one under qemu, with the ARM C library of libc6-arm64-cross), and it
-# removes cleanly; lintian finds no error and no warning in it.
-#   debian_package_test.sh BUILD_DIR VERSION DESCRIPTION PROCESSOR QEMU
+# name and list them, its program the very velmok-portable that the
+# end-to-end suites ran, which needs no shared library and so no other
+# package, its control fields, its changelog; it installs into an empty
+# throw-away root with dpkg, the program runs from there (the ARM ones
+# under qemu), and it removes cleanly; lintian finds no error and no
+# warning in it.
+#   debian_package_test.sh BUILD_DIR VERSION DESCRIPTION PROCESSOR [QEMU]
 set -eu
 build=$1
 version=$2
 description=$3
 processor=$4
-qemu=$5
+qemu=${5:-}
 . "$(dirname "$0")/common.sh"
 
-skip_unless_built "$build/velmok"
+skip_unless_built "$build/velmok-portable"
 case $processor in
   aarch64) architecture=arm64 ;;
+  armhf) architecture=armhf ;;
   *) architecture=amd64 ;;
 esac
 make_package "$build" DEB "velmok_${version}_${architecture}.deb"
@@ -44,14 +47,17 @@ field() { dpkg-deb -f "$package" "$1"; }
 [ "$(field Section)" = electronics ] || fail "Section: $(field Section)"
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
 field Maintainer | grep -q '^[^<]* <[^@>]*@[^>]*>$' || fail "Maintainer: $(field Maintainer)"
-# From dpkg-shlibdeps, with the C library's symbols of the package's
-# architecture: a package of this architecture, and a version.
-field Depends | grep -q '^libc6 (>= 2\.[0-9]*)$' || fail "Depends, not from dpkg-shlibdeps: $(field Depends)"
+# No dependency: apt installs it on an older system too (Debian 11, Ubuntu
+# 20.04 and 22.04), whose C library is older than the program's.
+[ -z "$(field Depends)" ] && [ -z "$(field Pre-Depends)" ] || fail "Depends: $(field Depends) $(field Pre-Depends)"
 [ "$(field Description | head -n 1)" = "$description" ] || fail "Description: $(field Description | head -n 1)"
 [ "$(field Description | wc -l)" -gt 3 ] || fail "Description without a long text"
 
 # The changelog of this version, in Debian's format.
 dpkg-deb -x "$package" "$work/contents"
+cmp "$work/contents/usr/bin/velmok" "$build/velmok-portable" || fail "usr/bin/velmok is not the velmok-portable of $build"
+readelf -dW "$work/contents/usr/bin/velmok" | grep -q '(NEEDED)' && fail "usr/bin/velmok needs a shared library"
+readelf -lW "$work/contents/usr/bin/velmok" | grep -q 'INTERP' && fail "usr/bin/velmok names a program interpreter"
 zcat "$work/contents/usr/share/doc/velmok/changelog.gz" | head -n 1 |
   grep -q "^velmok ($version) unstable; urgency=medium$" || fail "changelog.gz has no entry for $version"
 copyright="$work/contents/usr/share/doc/velmok/copyright"
@@ -59,8 +65,7 @@ grep -q '^License: Expat$' "$copyright" || fail "copyright without its licence"
 # The program is linked with libbacktrace, whose licence asks for its notice.
 grep -q '^Copyright: 2012-2022 Free Software Foundation, Inc\.$' "$copyright" &&
   grep -q '^License: BSD-3-clause$' "$copyright" || fail "copyright without libbacktrace's licence"
-# It carries the C library's two rounding-mode functions, whose licence
-# asks for its notice too.
+# It carries the C library, whose licence asks for its notice too.
 grep -q '^License: LGPL-2.1+$' "$copyright" || fail "copyright without the C library's licence"
 has_notice "$work/contents/usr/share/doc/velmok/THIRD-PARTY-NOTICES" libbacktrace glibc
 
@@ -72,11 +77,9 @@ as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else fakeroot "$@"; fi
 }
 [ $architecture = "$(dpkg --print-architecture)" ] || quietly as_root dpkg --root="$root" --add-architecture $architecture
-# The libraries it depends on are those of this machine, not of that root.
-quietly as_root dpkg --root="$root" --force-depends -i "$package"
+# With nothing else installed there: it depends on nothing.
+quietly as_root dpkg --root="$root" -i "$package"
 dpkg --root="$root" -s velmok | grep -q '^Status: install ok installed$' || fail "not installed"
-# Under the emulator, the 64-bit ARM program finds its C library there.
-export QEMU_LD_PREFIX=/usr/aarch64-linux-gnu
 printf '1\n3\n4\nn\n' | run_on "$processor" "$qemu" "$root/usr/bin/velmok" >"$work/out" 2>"$work/err" ||
   fail "the installed velmok failed, status $?: $(cat "$work/err")"
 grep -q '8\.333$' "$work/out" || fail "the installed velmok does not convert: $(cat "$work/out" "$work/err")"

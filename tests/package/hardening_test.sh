@@ -18,15 +18,16 @@ if ! command -v hardening-check >/dev/null 2>&1; then
   exit 77
 fi
 
-# expect PROGRAM HEAD: hardening-check's lines on PROGRAM, the first, which
-# names the file, aside, are HEAD and then those that every program of
-# velmok gives.  Stack clash probes are recognised only in functions whose
+# expect PROGRAM HEAD [BINDING]: hardening-check's lines on PROGRAM, the
+# first, which names the file, aside, are HEAD and then those that every
+# program of velmok gives, with BINDING (default "yes") for the immediate
+# binding.  Stack clash probes are recognised only in functions whose
 # frame is larger than a page (and only on x86-64), and no function of
 # velmok has one; control-flow protection is marked only when every object
 # linked in is, and Debian 12's C start files and C library are not.  (It
 # cannot disassemble ARM programs and says so on standard error.)
 expect() {
-  printf '%s\n' "$2" " Read-only relocations: yes" " Immediate binding: yes" \
+  printf '%s\n' "$2" " Read-only relocations: yes" " Immediate binding: ${3:-yes}" \
     " Stack clash protection: unknown, no -fstack-clash-protection instructions found" \
     " Control flow integrity: no, not found!" >"$work/expected"
   hardening-check "$build/$1" 2>/dev/null | tail -n +2 >"$work/lines" || true
@@ -41,10 +42,20 @@ expect velmok " Position Independent Executable: yes
 # protector and the fortified calls among the functions that a program
 # takes from shared libraries, of which a static one has none, and takes a
 # PIE without a program interpreter for a shared library.
-expect velmok-portable " Position Independent Executable: no, regular shared library (ignored)
+# On armhf it is static at a fixed address, which Debian's C library for it
+# leaves no other way (no start file for a static PIE): no dynamic section,
+# so nothing to bind; its relocations are still read-only.
+if [ "$processor" = armhf ]; then
+  expect velmok-portable " Position Independent Executable: no, normal executable!
+ Stack protected: no, not found!
+ Fortify Source functions: unknown, no protectable libc functions used" "no, not found!"
+  readelf -hW "$build/velmok-portable" | grep -q 'Type: *EXEC' || fail "velmok-portable is not a static program"
+else
+  expect velmok-portable " Position Independent Executable: no, regular shared library (ignored)
  Stack protected: no, not found!
  Fortify Source functions: unknown, no protectable libc functions used"
-readelf -dW "$build/velmok-portable" | grep -q '(FLAGS_1) *Flags: .*PIE' || fail "velmok-portable is not a PIE"
+  readelf -dW "$build/velmok-portable" | grep -q '(FLAGS_1) *Flags: .*PIE' || fail "velmok-portable is not a PIE"
+fi
 
 # The options of each compile unit of the program's own sources, as the
 # program records them: the debugging information of the units that carry

@@ -5,15 +5,15 @@
 # end-to-end suites ran, without a program interpreter or a shared
 # library, the notices of the libraries linked into it, the install notes
 # with the kernel that the program needs; the program runs from the
-# unpacked tarball (the 64-bit ARM one under qemu, without an ARM C
+# unpacked tarball (the ARM ones under qemu, without an ARM C
 # library to load); and the command with which the install notes and the
 # read-me files remove its copy in /usr/local takes every file away.
-#   tarball_test.sh BUILD_DIR VERSION PROCESSOR QEMU
+#   tarball_test.sh BUILD_DIR VERSION PROCESSOR [QEMU]
 set -eu
 build=$1
 version=$2
 processor=$3
-qemu=$4
+qemu=${4:-}
 . "$(dirname "$0")/common.sh"
 
 skip_unless_built "$build/velmok-portable"
@@ -54,11 +54,18 @@ cmp "$program" "$build/velmok-portable" || fail "bin/velmok is not the velmok-po
 [ -x "$program" ] || fail "bin/velmok is not executable"
 
 # A static position-independent program: no interpreter, no shared library.
-readelf -hW "$program" | grep -q 'Type: *DYN' || fail "bin/velmok is not position-independent"
+# (armhf: static at a fixed address, since Debian's C library for it has
+# no start file for a static PIE.)
+if [ "$processor" = armhf ]; then
+  readelf -hW "$program" | grep -q 'Type: *EXEC' || fail "bin/velmok is not a static program"
+else
+  readelf -hW "$program" | grep -q 'Type: *DYN' || fail "bin/velmok is not position-independent"
+fi
 readelf -lW "$program" | grep -q 'INTERP' && fail "bin/velmok names a program interpreter"
 readelf -dW "$program" | grep -q '(NEEDED)' && fail "bin/velmok needs a shared library"
 case $processor in
   aarch64) machine="AArch64" ;;
+  armhf) machine="ARM" ;;
   *) machine="Advanced Micro Devices X86-64" ;;
 esac
 readelf -hW "$program" | grep -q "Machine: *$machine$" ||

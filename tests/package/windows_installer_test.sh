@@ -1,26 +1,34 @@
 #!/bin/sh
 # The Windows installer that CPack makes with makensis, under Wine: a 64-bit
-# program; a silent install puts the files in Program Files\velmok, which
+# program (32-bit for the 32-bit build, run in a 32-bit Windows); a silent install puts the files in Program Files\velmok, which
 # the read-me files list, the
 # Start-menu folder with its shortcuts and the entry in the list of
 # programs; the installed program runs a session, also through its
 # launcher; the silent uninstall takes everything away again.  What is on
 # disk and in the registry is checked, not exit statuses: an installer
 # that cannot run under Wine still ends with 0.
-#   windows_installer_test.sh BUILD_DIR VERSION WINEPREFIX
+#   windows_installer_test.sh BUILD_DIR VERSION WINEPREFIX SYSTEM
+# (SYSTEM: win64, or win32 for the 32-bit build)
 set -eu
 build=$1
 version=$2
 prefix=$3
+system=$4
 . "$(dirname "$0")/common.sh"
 
-installer="velmok-$version-win64.exe"
+installer="velmok-$version-$system.exe"
 make_package "$build" NSIS "$installer"
 
-# A 32-bit installer would need a 32-bit Wine and install elsewhere.
+# A 64-bit installer installs into the 64-bit views of the folders and the
+# registry, a 32-bit one into the 32-bit views (the only ones of a 32-bit
+# Windows).
+case $system in
+  win32) wanted_machine=014c ;;
+  *) wanted_machine=8664 ;;
+esac
 pe_header=$(od -An -tu4 -j60 -N4 "$work/$installer" | tr -d ' ')
 machine=$(od -An -tx2 -j$((pe_header + 4)) -N2 "$work/$installer" | tr -d ' ')
-[ "$machine" = 8664 ] || fail "$installer is not an x86-64 program (machine $machine)"
+[ "$machine" = $wanted_machine ] || fail "$installer is not a program for $system (machine $machine)"
 
 # Wine of the build tree's prefix, without the desktop entries that Wine
 # would make of the shortcuts in the user's home.

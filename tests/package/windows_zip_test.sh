@@ -4,13 +4,15 @@
 # of its texts, which name no file that is not there, and the launcher, run by
 # Wine's command interpreter, which starts velmok-win.exe and passes its
 # exit status on.
-#   windows_zip_test.sh BUILD_DIR VERSION
+#   windows_zip_test.sh BUILD_DIR VERSION SYSTEM
+# (SYSTEM: win64, or win32 for the 32-bit build)
 set -eu
 build=$1
 version=$2
+system=$3
 . "$(dirname "$0")/common.sh"
 
-top="velmok-$version-win64"
+top="velmok-$version-$system"
 make_package "$build" ZIP "$top.zip"
 (cd "$work" && cmake -E tar xf "$top.zip")
 (cd "$work" && find "$top" -type f | sort) >"$work/files"

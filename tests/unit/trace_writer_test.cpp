@@ -108,7 +108,9 @@ TEST(TraceWriter, ADisplacedImageIsLookedUpWhereItsLineInformationPlacesIt) {
   backtrace_state* state = state_of_this_program();
   ASSERT_NE(state, nullptr);
   std::uintptr_t address = displaced_caller();
-  for (std::uintptr_t displacement : {std::uintptr_t{0}, std::uintptr_t{0x10000000}, std::uintptr_t{0x7ff00000000}}) {
+  // The largest displacement is one beyond 32 bits where addresses have 64.
+  const std::uintptr_t far_displacement = sizeof(std::uintptr_t) > 4 ? static_cast<std::uintptr_t>(0x7ff00000000) : 0x40000000;
+  for (std::uintptr_t displacement : {std::uintptr_t{0}, std::uintptr_t{0x10000000}, far_displacement}) {
     rt::detail::CapturedFrames frames;
     frames.addresses[0] = address + displacement;
     frames.count = 1;
