@@ -1,8 +1,8 @@
 # velmok: `make run` builds and starts the program; `make check` installs
 # what is missing, builds the programs and runs every test; `make install`
 # installs velmok (PREFIX, DESTDIR); `make package` makes the Debian
-# packages, the tarballs, the Windows zip and the Windows installer in
-# build/packages; `make bench` runs the benchmarks.
+# packages, the tarballs, the Windows zip and the Windows installer and the
+# zip of the page in build/packages; `make bench` runs the benchmarks.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -38,7 +38,8 @@ install:
 # (64-bit and 32-bit), the 64-bit and 32-bit ARM ones and the sanitizer one.  The Windows build
 # comes first: its unit tests make the Wine prefix, and the Linux build's
 # end-to-end suites run velmok-win.exe from it, as they run the ARM
-# builds' programs under qemu.
+# builds' programs under qemu and the WebAssembly build's velmok.js under
+# Node and its page velmok.html in a browser.
 check:
 	tools/install-deps check
 	cmake --preset windows -DVELMOK_TESTS=ON
@@ -51,6 +52,8 @@ check:
 	cmake --build --preset arm64 -j $(JOBS)
 	cmake --preset armhf -DVELMOK_TESTS=ON
 	cmake --build --preset armhf -j $(JOBS)
+	cmake --preset wasm
+	cmake --build --preset wasm -j $(JOBS)
 	cmake --preset release -DVELMOK_TESTS=ON
 	cmake --build --preset release -j $(JOBS)
 	ctest --preset release -j $(JOBS)
@@ -60,7 +63,8 @@ check:
 
 # From each Linux build (x86-64, 64-bit and 32-bit ARM) a Debian package of velmok
 # and a tarball of velmok-portable, from each Windows build (64-bit and
-# 32-bit) the zip and the installer; then the list of them.  CPack's staging directory does not
+# 32-bit) the zip and the installer, from the WebAssembly build the zip of
+# the page; then the list of them.  CPack's staging directory does not
 # stay among them.
 package:
 	tools/install-deps package
@@ -75,11 +79,14 @@ package:
 	cmake --build --preset windows -j $(JOBS) --target velmok-win
 	cmake --preset windows32
 	cmake --build --preset windows32 -j $(JOBS) --target velmok-win
+	cmake --preset wasm
+	cmake --build --preset wasm -j $(JOBS) --target velmok_html
 	cd build/release && cpack -B ../packages
 	cd build/arm64 && cpack -B ../packages
 	cd build/armhf && cpack -B ../packages
 	cd build/windows && cpack -B ../packages
 	cd build/windows32 && cpack -B ../packages
+	cd build/wasm && cpack -B ../packages
 	rm -rf build/packages/_CPack_Packages
 	@echo "velmok: the packages:"
 	@for file in build/packages/*; do echo "  $$file ($$(wc -c <"$$file") bytes)"; done
@@ -115,7 +122,8 @@ exhaustive:
 
 # The benchmarks, in their own optimised tree: the micro benchmarks of the
 # console layer beside the bare library calls, then the session benchmark of
-# velmok against a minimal C program (bench/README.md).  BEFORE=path
+# velmok against a minimal C program (bench/README.md); then the page's size
+# and its time to the menu in a browser.  BEFORE=path
 # measures another build beside this one, in the same run: the build tree
 # of another checkout's preset bench (its velmok, and its velmok-portable
 # with the free screen clearing, bench/velmok_portable_free_clearing, as
@@ -130,6 +138,9 @@ bench:
 	cmake --build --preset bench -j $(JOBS)
 	build/bench/bench/console_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	build/bench/bench/session_bench $(if $(BEFORE),$(BEFORE_PROGRAMS))
+	cmake --preset wasm
+	cmake --build --preset wasm -j $(JOBS) --target velmok_html
+	node bench/page_bench.mjs build/wasm/velmok.html build/npm/node_modules
 
 clean:
 	rm -rf build

@@ -9,8 +9,9 @@
 # Not in the sanitizer and fuzzing builds, whose run time does its own
 # checks (AddressSanitizer and fortified calls do not go together), nor in
 # the Windows build, where the linker already marks the program for
-# address-space randomisation and no-execute data.
-if(WIN32 OR VELMOK_SANITIZE OR VELMOK_FUZZ)
+# address-space randomisation and no-execute data, nor in the WebAssembly
+# build, whose code the engine keeps apart from its memory.
+if(WIN32 OR EMSCRIPTEN OR VELMOK_SANITIZE OR VELMOK_FUZZ)
   return()
 endif()
 add_compile_definitions("$<${velmok_optimised}:_FORTIFY_SOURCE=2>")

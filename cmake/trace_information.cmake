@@ -11,7 +11,7 @@ set(velmok_trimmed "$<AND:${velmok_optimised},$<NOT:$<BOOL:${VELMOK_SANITIZE}>>>
 # On Linux every object records the options it was compiled with
 # (.GCC.command.line), also one without debug information, whose compile
 # unit cannot record them: the hardening test reads them there.
-set(velmok_recorded_options "$<$<AND:${velmok_trimmed},$<NOT:$<PLATFORM_ID:Windows>>>:-frecord-gcc-switches>")
+set(velmok_recorded_options "$<$<AND:${velmok_trimmed},$<NOT:$<PLATFORM_ID:Windows,Emscripten>>>:-frecord-gcc-switches>")
 # Function names, the calls inlined into them and the line tables, without
 # types, variables and columns, which no trace shows.
 set(velmok_trace_lines "$<${velmok_trimmed}:-g1;-gno-column-info>;${velmok_recorded_options}")

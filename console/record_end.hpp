@@ -5,6 +5,8 @@
 #include "console/windows/record_end.hpp"
 #elif defined(VELMOK_PLATFORM_POSIX)
 #include "console/posix/record_end.hpp"
+#elif defined(VELMOK_PLATFORM_WASM)
+#include "console/wasm/record_end.hpp"
 #else
 #error "no platform: the build defines VELMOK_PLATFORM_<NAME> (CMakeLists.txt)"
 #endif

@@ -5,6 +5,8 @@
 #include "converter/windows/platform.hpp"
 #elif defined(VELMOK_PLATFORM_POSIX)
 #include "converter/posix/platform.hpp"
+#elif defined(VELMOK_PLATFORM_WASM)
+#include "converter/wasm/platform.hpp"
 #else
 #error "no platform: the build defines VELMOK_PLATFORM_<NAME> (CMakeLists.txt)"
 #endif

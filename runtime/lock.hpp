@@ -7,6 +7,8 @@
 #include "runtime/windows/lock.hpp"
 #elif defined(VELMOK_PLATFORM_POSIX)
 #include "runtime/posix/lock.hpp"
+#elif defined(VELMOK_PLATFORM_WASM)
+#include "runtime/wasm/lock.hpp"
 #else
 #error "no platform: the build defines VELMOK_PLATFORM_<NAME> (CMakeLists.txt)"
 #endif

@@ -5,13 +5,18 @@
 # document shows.  The last answer clears the screen, and the program ends
 # with status 0.
 #   session_test.sh DOCUMENT PROGRAM [RUNNER]
-# RUNNER (wine-run of a Windows build) starts PROGRAM when it is given.
+# RUNNER (wine-run of a Windows build, or node for the WebAssembly build's
+# velmok.js) starts PROGRAM when it is given.
 set -eu
 document=$1
 program=$2
 runner=${3:-}
 . "$(dirname "$0")/../package/common.sh"
-skip_unless_built "$program"
+if [ -n "$runner" ]; then
+  [ -f "$program" ] || { echo "$program has not been built: skipped"; exit 77; }
+else
+  skip_unless_built "$program"
+fi
 
 doc_blocks "$document" "$work/blocks"
 ls "$work/blocks"/*.screen >/dev/null 2>&1 || fail "$(basename "$document") shows no session"

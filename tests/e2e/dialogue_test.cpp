@@ -156,6 +156,9 @@ TEST_F(ProgramTest, ArgumentsAreIgnored) {
 
 // The clearing command's result is dropped: the dialogue goes on without it.
 TEST_F(ProgramTest, AFailingClearingCommandIsIgnored) {
+#ifdef VELMOK_EXPECT_WASM
+  GTEST_SKIP() << "the WebAssembly program runs no command to clear the screen";
+#endif
   RunSetup setup;
   setup.input = program_under_test::typed("1\n3\n4\nn\n");
 #ifdef VELMOK_EXPECT_WINDOWS

@@ -1,8 +1,8 @@
 // How the end-to-end suites start the program under test: velmok-portable
 // with the stub clearing command first on PATH, directly or (the 64-bit ARM
-// build) under qemu's user-mode emulator, or velmok-win.exe under Wine with
-// a stub command interpreter and input lines ended by CR LF, as typed on
-// Windows.
+// build) under qemu's user-mode emulator, velmok.js of the WebAssembly build
+// under Node, or velmok-win.exe under Wine with a stub command interpreter
+// and input lines ended by CR LF, as typed on Windows.
 #pragma once
 
 #include <regex>
@@ -82,9 +82,10 @@ inline std::string typed(const std::string& input) {
 
 inline bool available() { return testing_support::file_exists(VELMOK_WINDOWS_DIR "/velmok-win.exe"); }
 #else
-// Whether the programs are run by the emulator, which cannot load a library
-// into them, run them under valgrind or keep to a limit on their address
-// space: the cases that need one of those skip.
+// Whether the programs are run by the emulator (qemu, or Node for the
+// WebAssembly build), which cannot load a library into them, run them under
+// valgrind or keep to a limit on their address space: the cases that need
+// one of those skip.
 #ifdef VELMOK_EMULATOR
 inline constexpr bool emulated = true;
 #else

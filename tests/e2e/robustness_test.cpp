@@ -102,7 +102,7 @@ Measured measured(const std::string& input) {
 // Nothing of a line is kept beyond the bytes its value needs: a 100 MB
 // line costs no more than a short one.
 TEST(PeakMemory, AHundredMegabyteLineAtTheMenuAndAtTheAnswer) {
-  if (program_under_test::emulated) GTEST_SKIP() << "qemu's memory would be measured, with the program's";
+  if (program_under_test::emulated) GTEST_SKIP() << "the emulator's memory would be measured, with the program's";
   const std::string hundred_megabytes(100 << 20, '7');
   Measured ordinary = measured(session);
   Measured menu = measured(hundred_megabytes + "\n" + session);
@@ -121,7 +121,7 @@ TEST(PeakMemory, AHundredMegabyteLineAtTheMenuAndAtTheAnswer) {
 
 // Ten thousand passes take the memory of ten.
 TEST(PeakMemory, StaysFlatOverTenThousandPasses) {
-  if (program_under_test::emulated) GTEST_SKIP() << "qemu's memory would be measured, with the program's";
+  if (program_under_test::emulated) GTEST_SKIP() << "the emulator's memory would be measured, with the program's";
   auto passes = [](int count) {
     std::string input;
     for (int i = 1; i < count; ++i) input += i % 2 ? "1\n3\n4\ny\n" : "2\n100\n-50\nн\n";

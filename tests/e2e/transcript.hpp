@@ -11,6 +11,11 @@ namespace transcript {
 // What the stub command interpreter writes when it is asked to run cls.
 inline const std::string clear = "<cls>";
 inline const std::string nl = "\r\n";
+#elif defined(VELMOK_EXPECT_WASM)
+// What the WebAssembly program writes where it clears the screen, as clear
+// does for an xterm.
+inline const std::string clear = "\x1b[H\x1b[2J\x1b[3J";
+inline const std::string nl = "\n";
 #else
 // What the stub clearing command writes where the screen is cleared.
 inline const std::string clear = "<CLEAR>";

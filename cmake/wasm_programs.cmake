@@ -1,0 +1,70 @@
+# The programs of the WebAssembly build, linked from the same objects as
+# every other build's (converter/CMakeLists.txt includes this file).
+#
+# What both links share: the code optimised by the compiler (-O2), with no
+# debugging information but with the module's name section, whose function
+# names the stack trace of a diagnostic shows; the module itself optimised
+# only lightly (-O1), since binaryen's -O2 inlines a function called once,
+# velmok() into main(), and the trace would lose its frame; a fixed memory, so that an allocation that does not fit
+# fails and the program gives its own out-of-memory report (emscripten's
+# malloc returns null instead of aborting); the run time shut down at exit,
+# so that the units write what they hold, as at every exit on Linux.
+set(VELMOK_WASM_MEMORY 4194304 CACHE STRING "The WebAssembly programs' whole memory in bytes, fixed (a multiple of 65536)")
+set(VELMOK_WASM_STACK 1048576 CACHE STRING "The WebAssembly programs' stack in bytes, part of their memory")
+set(velmok_wasm_link_options
+  -g0 --profiling-funcs -O1
+  -sALLOW_MEMORY_GROWTH=0 -sINITIAL_MEMORY=${VELMOK_WASM_MEMORY} -sTOTAL_STACK=${VELMOK_WASM_STACK}
+  -sABORTING_MALLOC=0 -sEXIT_RUNTIME=1)
+
+# velmok.js: the program for Node, in one file with its module embedded
+# (the module is not looked for beside it).  Its descriptors are Node's
+# own (NODERAWFS): standard input and output byte for byte, as the Linux
+# program's, through pipes, files and terminals.
+target_link_options(velmok PRIVATE ${velmok_wasm_link_options} -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
+
+# velmok-small-memory.js: the same program with a memory that its stack and
+# data nearly fill, so that the first allocation of the start-up fails: the
+# end-to-end suites read its out-of-memory report.  (When the program's
+# data grow by more than about a kilobyte, its link fails, saying how much
+# memory is needed: the stack is then to be made smaller by as much.)
+add_executable(velmok-small-memory)
+set_target_properties(velmok-small-memory PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+velmok_link_program_objects(velmok-small-memory)
+target_link_options(velmok-small-memory PRIVATE ${velmok_wasm_link_options} -sENVIRONMENT=node -sNODERAWFS=1
+                    -sSINGLE_FILE=1 -sINITIAL_MEMORY=1114112 -sTOTAL_STACK=1064960)
+
+# The page: velmok-page.js, the same program as a module for a page, each
+# session a new instance (createVelmok), its descriptors on the page's
+# terminal (web/terminal_io.js), its reads waiting for the terminal without
+# blocking the page (Asyncify, for the direct calls that lead to a read
+# only: no read is made through a function pointer, and the browser test
+# would stop at the first one); main is called by the page, which then
+# calls exit() with its result; and velmok.html, the one file that holds it
+# with the terminal and the line discipline from the npm packages of
+# web/package-lock.json (tools/install-deps installs them in build/npm).
+set(VELMOK_NPM_MODULES "${PROJECT_SOURCE_DIR}/build/npm/node_modules" CACHE PATH
+    "The npm packages of web/package-lock.json (tools/install-deps package installs them there)")
+foreach(file @xterm/xterm/lib/xterm.js @xterm/xterm/css/xterm.css xterm-pty/index.js)
+  if(NOT EXISTS "${VELMOK_NPM_MODULES}/${file}")
+    message(FATAL_ERROR "${VELMOK_NPM_MODULES}/${file} is missing: the page is built from the npm packages of "
+                        "web/package-lock.json (tools/install-deps package installs them)")
+  endif()
+endforeach()
+find_program(VELMOK_NODE NAMES node nodejs REQUIRED)
+set(web "${PROJECT_SOURCE_DIR}/web")
+add_executable(velmok-page)
+set_target_properties(velmok-page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+velmok_link_program_objects(velmok-page)
+target_link_options(velmok-page PRIVATE ${velmok_wasm_link_options} -sENVIRONMENT=web -sSINGLE_FILE=1
+                    -sMODULARIZE=1 -sEXPORT_NAME=createVelmok -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main,_exit
+                    -sEXPORTED_RUNTIME_METHODS=ccall -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
+                    "SHELL:--js-library ${web}/terminal_io.js")
+set_property(TARGET velmok-page APPEND PROPERTY LINK_DEPENDS "${web}/terminal_io.js")
+add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/velmok.html"
+  COMMAND "${VELMOK_NODE}" "${web}/make_page.mjs" "${web}/velmok.html.in" "${PROJECT_BINARY_DIR}/velmok.html"
+          "${PROJECT_VERSION}" "${VELMOK_NPM_MODULES}" "$<TARGET_FILE:velmok-page>" "${web}/page.js"
+  DEPENDS velmok-page "${web}/make_page.mjs" "${web}/velmok.html.in" "${web}/page.js"
+          "${VELMOK_NPM_MODULES}/@xterm/xterm/lib/xterm.js" "${VELMOK_NPM_MODULES}/@xterm/xterm/css/xterm.css"
+          "${VELMOK_NPM_MODULES}/xterm-pty/index.js"
+  COMMENT "Making velmok.html" VERBATIM)
+add_custom_target(velmok_html ALL DEPENDS "${PROJECT_BINARY_DIR}/velmok.html")

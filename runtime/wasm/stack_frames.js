@@ -1,0 +1,27 @@
+// The active calls of the module as the engine names them, for the stack
+// trace of a diagnostic (runtime/wasm/stack_trace.cpp): one line per frame
+// of WebAssembly code, innermost first, "offset name", the offset of the
+// call in the module in hexadecimal and the name, as the module's name
+// section gives it (demangled: "rt::write_stack_trace(bool)"), empty where
+// the engine gives none.  The stack texts of V8 (Chromium, Node: "at name
+// (wasm://...:wasm-function[7]:0x1a2)") and of SpiderMonkey (Firefox:
+// "name@...:wasm-function[7]:0x1a2") are read; another engine's lines name
+// no frame of the module, and the trace then has none.
+mergeInto(LibraryManager.library, {
+  velmok_stack_frames: function(text, size) {
+    var limit = Error.stackTraceLimit;
+    Error.stackTraceLimit = 256;
+    var stack = String(new Error().stack || '');
+    Error.stackTraceLimit = limit;
+    var frames = '';
+    stack.split('\n').forEach(function(line) {
+      var place = /wasm-function\[\d+\]:0x([0-9a-f]+)/.exec(line);
+      if (!place) return;
+      var v8 = /^\s*at (.+) \([^()]*wasm-function\[/.exec(line);
+      var spidermonkey = /^([^@]+)@[^@]*wasm-function\[/.exec(line);
+      var name = v8 ? v8[1] : spidermonkey ? spidermonkey[1] : '';
+      frames += place[1] + ' ' + name.replace(/\n/g, ' ') + '\n';
+    });
+    return stringToUTF8(frames, text, size);
+  },
+});

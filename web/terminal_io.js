@@ -1,0 +1,39 @@
+// The standard descriptors of the page's program (velmok.html), on the
+// page's terminal: the bytes written to descriptors 1 and 2 go to the
+// terminal's line discipline (Module.terminalWrite), and a read of
+// descriptor 0 waits, without blocking the page, until the line discipline
+// has a line, or the end of input (Ctrl+D), for it (Module.terminalRead, a
+// promise of the bytes; none at the end of input).  The program's code is
+// suspended during the wait and resumed after it (emscripten's Asyncify,
+// which needs no shared memory and so works in a page opened from a file).
+// WASI's error numbers: 8 for a descriptor that is not open.
+mergeInto(LibraryManager.library, {
+  fd_write__sig: 'iiiii',
+  fd_write: function(fd, iov, iovcnt, pnum) {
+    if (fd !== 1 && fd !== 2) return 8;
+    var total = 0;
+    for (var i = 0; i < iovcnt; i++) total += HEAPU32[(iov + i * 8 + 4) >> 2];
+    var bytes = new Uint8Array(total);
+    for (var i = 0, at = 0; i < iovcnt; i++) {
+      var start = HEAPU32[(iov + i * 8) >> 2], length = HEAPU32[(iov + i * 8 + 4) >> 2];
+      bytes.set(HEAPU8.subarray(start, start + length), at);
+      at += length;
+    }
+    Module['terminalWrite'](fd, bytes);
+    HEAPU32[pnum >> 2] = total;
+    return 0;
+  },
+  fd_read__sig: 'iiiii',
+  fd_read__deps: ['$Asyncify'],
+  fd_read: function(fd, iov, iovcnt, pnum) {
+    if (fd !== 0) return 8;
+    return Asyncify.handleSleep(function(wakeUp) {
+      var start = HEAPU32[iov >> 2], length = HEAPU32[(iov + 4) >> 2];
+      Module['terminalRead'](length).then(function(bytes) {
+        HEAPU8.set(bytes, start);
+        HEAPU32[pnum >> 2] = bytes.length;
+        wakeUp(0);
+      });
+    });
+  },
+});
