@@ -78,7 +78,12 @@ int main(int argc, char* argv[]) {
     volatile int quotient = probe_divide(0);
     return quotient;
   }
-  if (std::strcmp(what, "out-of-memory") == 0) std::free(rt::xmalloc(SIZE_MAX / 2));
+  if (std::strcmp(what, "out-of-memory") == 0) {
+    // Larger than any address space, 32-bit ones included (half of a
+    // 32-bit one can be had, under qemu too).
+    volatile std::size_t too_much = SIZE_MAX - 4095;
+    std::free(rt::xmalloc(too_much));
+  }
   if (std::strcmp(what, "exhaust") == 0) {
     exhaust_memory();
     std::free(rt::xmalloc(1 << 20));
