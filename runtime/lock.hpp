@@ -5,10 +5,8 @@
 
 #if defined(VELMOK_PLATFORM_WINDOWS)
 #include "runtime/windows/lock.hpp"
-#elif defined(VELMOK_PLATFORM_POSIX)
+#elif defined(VELMOK_PLATFORM_POSIX) || defined(VELMOK_PLATFORM_WASM)
 #include "runtime/posix/lock.hpp"
-#elif defined(VELMOK_PLATFORM_WASM)
-#include "runtime/wasm/lock.hpp"
 #else
 #error "no platform: the build defines VELMOK_PLATFORM_<NAME> (CMakeLists.txt)"
 #endif

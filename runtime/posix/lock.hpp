@@ -1,4 +1,4 @@
-// The lock of the Linux build: nothing to hold, nothing to pay.
+// The lock of the Linux and the WebAssembly builds: nothing to hold, nothing to pay.
 #pragma once
 
 namespace rt {

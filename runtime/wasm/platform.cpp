@@ -2,11 +2,8 @@
 // descriptors (velmok.js) or over the terminal of a page (velmok.html),
 // whose JavaScript side answers the reads and the writes.  Neither has a
 // shell: run_command knows the one command that the program runs, clear.
+// Its descriptors are those of posix/descriptors.cpp.
 #include "runtime/platform.hpp"
-
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -15,47 +12,6 @@
 #include "runtime/fatal_signals.hpp"
 
 namespace rt::platform {
-
-FileKind file_kind(int fd) {
-  struct stat status;
-  int result;
-  do result = fstat(fd, &status);
-  while (result != 0 && errno == EINTR);
-  if (result != 0) return errno == EBADF ? FileKind::not_open : FileKind::query_failed;
-  return S_ISREG(status.st_mode) ? FileKind::regular : FileKind::other;
-}
-
-void prepare_standard_descriptor(int) {}
-
-namespace {
-
-// As on Linux: a call interrupted by a signal is made again at once, and
-// one that finds a non-blocking descriptor not ready once it is.
-bool try_again(int fd, short events) {
-  if (errno == EINTR) return true;
-  if (errno != EAGAIN && errno != EWOULDBLOCK) return false;
-  pollfd ready{fd, events, 0};
-  int result;
-  do result = poll(&ready, 1, -1);
-  while (result < 0 && errno == EINTR);
-  return result > 0;
-}
-
-}  // namespace
-
-long read_fd(int fd, void* bytes, std::size_t count) {
-  ssize_t result = read(fd, bytes, count);
-  while (result < 0 && try_again(fd, POLLIN)) result = read(fd, bytes, count);
-  return static_cast<long>(result);
-}
-
-long write_fd(int fd, const void* bytes, std::size_t count) {
-  ssize_t result = write(fd, bytes, count);
-  while (result < 0 && try_again(fd, POLLOUT)) result = write(fd, bytes, count);
-  return static_cast<long>(result);
-}
-
-void close_fd(int fd) { close(fd); }
 
 // emscripten's C library numbers the signals as Linux does.
 int signal_number(const FatalSignal& signal) { return signal.posix; }
