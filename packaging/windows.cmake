@@ -4,13 +4,24 @@
 # (win32 for the 32-bit build).
 # The texts are written as Windows wants them: UTF-8 with CR LF line ends.
 install(TARGETS velmok RUNTIME DESTINATION .)
-# What the read-me files say of the kind of Windows the program is for.
+# What differs between the 32-bit and the 64-bit build: what the read-me
+# files say of the kind of Windows the program is for, the packages' system
+# name, and the installer's kind of program and folder.  The installer, made
+# by Debian's makensis as a program of the build's own kind: a 32-bit one
+# installs into the 32-bit views of the folders and the registry of a 64-bit
+# Windows, where a 32-bit program belongs.
 if(CMAKE_SIZEOF_VOID_P EQUAL 4)
   set(VELMOK_WINDOWS_KIND "32-bit: it runs on 32-bit and 64-bit Windows")
   set(VELMOK_WINDOWS_KIND_RU "32-битная: работает и в 32-битной, и в 64-битной Windows")
+  set(CPACK_SYSTEM_NAME win32)
+  set(CPACK_NSIS_DEFINES "Target x86-unicode")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
 else()
   set(VELMOK_WINDOWS_KIND "64-bit: on a 32-bit Windows take the 32-bit package (win32)")
   set(VELMOK_WINDOWS_KIND_RU "64-битная: для 32-битной Windows возьмите 32-битный пакет (win32)")
+  set(CPACK_SYSTEM_NAME win64)
+  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
+  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
 endif()
 
 function(velmok_windows_text source name)
@@ -29,28 +40,13 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES.txt"
 add_dependencies(velmok-win velmok_manual_text)
 
 set(CPACK_GENERATOR ZIP NSIS)
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(CPACK_SYSTEM_NAME win32)
-else()
-  set(CPACK_SYSTEM_NAME win64)
-endif()
 # Windows shows the vendor as the publisher in its list of programs.
 set(CPACK_PACKAGE_VENDOR "The velmok developers")
 
-# The installer, made by Debian's makensis as a program of the build's own
-# kind: a 32-bit one installs into the 32-bit views of the folders and the
-# registry of a 64-bit Windows, where a 32-bit program belongs.  It installs
-# into Program Files\velmok (Program Files (x86)\velmok for the 32-bit
-# program on a 64-bit Windows) for all users, with a Start-menu folder
-# velmok, and registers its uninstaller in the list of programs; /S installs
-# and uninstalls without a question.
-if(CMAKE_SIZEOF_VOID_P EQUAL 4)
-  set(CPACK_NSIS_DEFINES "Target x86-unicode")
-  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES")
-else()
-  set(CPACK_NSIS_DEFINES "Target amd64-unicode")
-  set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
-endif()
+# The installer installs into Program Files\velmok (Program Files (x86)\velmok
+# for the 32-bit program on a 64-bit Windows) for all users, with a
+# Start-menu folder velmok, and registers its uninstaller in the list of
+# programs; /S installs and uninstalls without a question.
 set(CPACK_PACKAGE_INSTALL_DIRECTORY velmok)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY velmok)
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
