@@ -197,8 +197,11 @@ try {
   const status = await until(() => desktop.page.evaluate(() => window.velmok.exitStatus), (code) => code !== null);
   if (status !== 2) fail(`Ctrl+D at a value prompt: exit status ${status}`);
   // The report's lines as written: a line that the terminal wrapped at its
-  // edge joined again.
-  const report = (await pageScreen(desktop.page)).map((line) => line.length === columns ? line : line + '\n').join('');
+  // edge joined again.  The program has ended once its status is known, but
+  // the terminal may still be drawing the last of its output: the screen is
+  // read until the trace's last frame is on it.
+  const joined = (screen) => screen.map((line) => line.length === columns ? line : line + '\n').join('');
+  const report = joined(await until(() => pageScreen(desktop.page), (screen) => joined(screen).includes(' in main\n')));
   for (const line of ['At line 13 of file velmok (unit = 5, file = \'stdin\')', 'Fortran runtime error: End of file',
                       'Error termination. Backtrace:']) {
     if (!report.includes(line)) fail(`Ctrl+D at a value prompt: no "${line}" on the screen:\n${report}`);
