@@ -5,11 +5,6 @@
 # libc6-dev-riscv64-cross).  Every float operation is one instruction of
 # the F extension that rounds to binary32 (no fused multiply-add: the
 # contraction is off for every build).
-set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR riscv64)
-set(CMAKE_C_COMPILER riscv64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER riscv64-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/riscv64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(velmok_cross_triplet riscv64-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross-linux.cmake)
