@@ -19,8 +19,13 @@ set(velmok_wasm_link_options
 # velmok.js: the program for Node, in one file with its module embedded
 # (the module is not looked for beside it).  Its descriptors are Node's
 # own (NODERAWFS): standard input and output byte for byte, as the Linux
-# program's, through pipes, files and terminals.
-target_link_options(velmok PRIVATE ${velmok_wasm_link_options} -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
+# program's, through pipes, files and terminals; their kind is Node's answer
+# (runtime/wasm/node_standard_descriptors.js), so that a regular file is
+# buffered as on Linux.
+set(velmok_node_link_options ${velmok_wasm_link_options} -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
+    "SHELL:--js-library ${PROJECT_SOURCE_DIR}/runtime/wasm/node_standard_descriptors.js")
+target_link_options(velmok PRIVATE ${velmok_node_link_options})
+set_property(TARGET velmok APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/runtime/wasm/node_standard_descriptors.js")
 
 # velmok-small-memory.js: the same program with a memory that its stack and
 # data nearly fill, so that the first allocation of the start-up fails: the
@@ -30,8 +35,10 @@ target_link_options(velmok PRIVATE ${velmok_wasm_link_options} -sENVIRONMENT=nod
 add_executable(velmok-small-memory)
 set_target_properties(velmok-small-memory PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 velmok_link_program_objects(velmok-small-memory)
-target_link_options(velmok-small-memory PRIVATE ${velmok_wasm_link_options} -sENVIRONMENT=node -sNODERAWFS=1
-                    -sSINGLE_FILE=1 -sINITIAL_MEMORY=1114112 -sTOTAL_STACK=1064960)
+target_link_options(velmok-small-memory PRIVATE ${velmok_node_link_options} -sINITIAL_MEMORY=1114112
+                    -sTOTAL_STACK=1064960)
+set_property(TARGET velmok-small-memory APPEND PROPERTY LINK_DEPENDS
+             "${PROJECT_SOURCE_DIR}/runtime/wasm/node_standard_descriptors.js")
 
 # The page: velmok-page.js, the same program as a module for a page, each
 # session a new instance (createVelmok), its descriptors on the page's
