@@ -51,7 +51,7 @@ set_property(TARGET velmok-small-memory APPEND PROPERTY LINK_DEPENDS
 # web/package-lock.json (tools/install-deps installs them in build/npm).
 set(VELMOK_NPM_MODULES "${PROJECT_SOURCE_DIR}/build/npm/node_modules" CACHE PATH
     "The npm packages of web/package-lock.json (tools/install-deps package installs them there)")
-foreach(file @xterm/xterm/lib/xterm.js @xterm/xterm/css/xterm.css xterm-pty/index.js)
+foreach(file @xterm/xterm/lib/xterm.js @xterm/xterm/css/xterm.css xterm-pty/index.js esbuild/package.json)
   if(NOT EXISTS "${VELMOK_NPM_MODULES}/${file}")
     message(FATAL_ERROR "${VELMOK_NPM_MODULES}/${file} is missing: the page is built from the npm packages of "
                         "web/package-lock.json (tools/install-deps package installs them)")
@@ -70,7 +70,9 @@ set_property(TARGET velmok-page APPEND PROPERTY LINK_DEPENDS "${web}/terminal_io
 add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/velmok.html"
   COMMAND "${VELMOK_NODE}" "${web}/make_page.mjs" "${web}/velmok.html.in" "${PROJECT_BINARY_DIR}/velmok.html"
           "${PROJECT_VERSION}" "${VELMOK_NPM_MODULES}" "$<TARGET_FILE:velmok-page>" "${web}/page.js"
-  DEPENDS velmok-page "${web}/make_page.mjs" "${web}/velmok.html.in" "${web}/page.js"
+          "${web}/start_check.js"
+  DEPENDS velmok-page "${web}/make_page.mjs" "${web}/velmok.html.in" "${web}/page.js" "${web}/start_check.js"
+          "${VELMOK_NPM_MODULES}/esbuild/package.json"
           "${VELMOK_NPM_MODULES}/@xterm/xterm/lib/xterm.js" "${VELMOK_NPM_MODULES}/@xterm/xterm/css/xterm.css"
           "${VELMOK_NPM_MODULES}/xterm-pty/index.js"
   COMMENT "Making velmok.html" VERBATIM)

@@ -6,6 +6,9 @@
 (function () {
   'use strict';
 
+  // web/start_check.js has shown why the program cannot start here.
+  if (typeof WebAssembly !== 'object') return;
+
   var minimumColumns = 80, minimumRows = 24;
   var box = document.getElementById('terminal');
   var status = document.getElementById('status');
@@ -150,6 +153,7 @@
       // exit() from inside the program, while its run resumes after a wait,
       // arrives here as emscripten's ExitStatus.
       if (error && error.name === 'ExitStatus' && typeof error.status === 'number') end(error.status);
+      else if (window.velmok.firstReadAt === null) window.velmokCannotStart(String(error));
       else if (!ended) say('velmok could not run: ' + error);
     });
   }
