@@ -140,7 +140,7 @@ bench:
 	build/bench/bench/session_bench $(if $(BEFORE),$(BEFORE_PROGRAMS))
 	cmake --preset wasm
 	cmake --build --preset wasm -j $(JOBS) --target velmok_html
-	node bench/page_bench.mjs build/wasm/velmok.html build/npm/node_modules
+	node bench/page_bench.mjs build/wasm/velmok.html build/wasm/velmok.js build/npm/node_modules
 
 clean:
 	rm -rf build

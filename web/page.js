@@ -121,7 +121,12 @@
         if (!ended) pty.slave.write(Array.from(bytes));
       },
       terminalRead: function (length) {
-        if (window.velmok.firstReadAt === null) window.velmok.firstReadAt = performance.now();
+        if (window.velmok.firstReadAt === null) {
+          window.velmok.firstReadAt = performance.now();
+          // The terminal takes the keyboard once the menu is there: focusing
+          // it lays the page out, a fifth of the time to the menu before.
+          terminal.focus();
+        }
         return new Promise(function (resolve) {
           function take() {
             if (ended || !pty.slave.readable) return false;
@@ -171,5 +176,4 @@
   });
 
   startSession();
-  terminal.focus();
 })();
