@@ -67,13 +67,20 @@ target_link_options(velmok-page PRIVATE ${velmok_wasm_link_options} -sENVIRONMEN
                     -sEXPORTED_RUNTIME_METHODS=ccall -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
                     "SHELL:--js-library ${web}/terminal_io.js")
 set_property(TARGET velmok-page APPEND PROPERTY LINK_DEPENDS "${web}/terminal_io.js")
-add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/velmok.html"
-  COMMAND "${VELMOK_NODE}" "${web}/make_page.mjs" "${web}/velmok.html.in" "${PROJECT_BINARY_DIR}/velmok.html"
-          "${PROJECT_VERSION}" "${VELMOK_NPM_MODULES}" "$<TARGET_FILE:velmok-page>" "${web}/page.js"
-          "${web}/start_check.js"
+# The site, the page as an app to install from a web server that works
+# offline (web/make_page.mjs writes it beside the page), has its icons
+# drawn from web/icon.svg by rsvg-convert (Debian's librsvg2-bin).
+find_program(VELMOK_RSVG_CONVERT rsvg-convert REQUIRED)
+set(velmok_site_files index.html manifest.webmanifest service-worker.js icon-192.png icon-512.png apple-touch-icon.png)
+list(TRANSFORM velmok_site_files PREPEND "${PROJECT_BINARY_DIR}/site/" OUTPUT_VARIABLE velmok_site_paths)
+add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/velmok.html" ${velmok_site_paths}
+  COMMAND "${VELMOK_NODE}" "${web}/make_page.mjs" "${PROJECT_BINARY_DIR}/velmok.html" "${PROJECT_VERSION}"
+          "${VELMOK_NPM_MODULES}" "$<TARGET_FILE:velmok-page>" "${PROJECT_BINARY_DIR}/site" "${VELMOK_RSVG_CONVERT}"
   DEPENDS velmok-page "${web}/make_page.mjs" "${web}/velmok.html.in" "${web}/page.js" "${web}/start_check.js"
-          "${VELMOK_NPM_MODULES}/esbuild/package.json"
+          "${web}/service-worker.js" "${web}/manifest.webmanifest" "${web}/icon.svg"
           "${VELMOK_NPM_MODULES}/@xterm/xterm/lib/xterm.js" "${VELMOK_NPM_MODULES}/@xterm/xterm/css/xterm.css"
-          "${VELMOK_NPM_MODULES}/xterm-pty/index.js"
-  COMMENT "Making velmok.html" VERBATIM)
-add_custom_target(velmok_html ALL DEPENDS "${PROJECT_BINARY_DIR}/velmok.html")
+          "${VELMOK_NPM_MODULES}/xterm-pty/index.js" "${VELMOK_NPM_MODULES}/esbuild/package.json"
+  COMMENT "Making velmok.html and the site" VERBATIM)
+add_custom_target(velmok_html ALL DEPENDS "${PROJECT_BINARY_DIR}/velmok.html" ${velmok_site_paths})
+# packaging/web.cmake packs them.
+set_property(GLOBAL PROPERTY VELMOK_SITE_FILES ${velmok_site_paths})

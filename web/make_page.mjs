@@ -1,15 +1,22 @@
 // Makes velmok.html, one file that needs nothing else: the page's template
-// with the terminal's style sheet and script (@xterm/xterm), the line
-// discipline (xterm-pty), the program (the module's script, the module
-// embedded in it) and the page's own scripts written into it, each script
-// built down by esbuild to the JavaScript of the oldest browsers that the
-// page serves (`baseline`).
-//   node make_page.mjs TEMPLATE OUTPUT VERSION NODE_MODULES MODULE_JS PAGE_JS START_CHECK_JS
-import {readFileSync, writeFileSync} from 'node:fs';
+// (velmok.html.in) with the terminal's style sheet and script
+// (@xterm/xterm), the line discipline (xterm-pty), the program (the
+// module's script, the module embedded in it) and the page's own scripts
+// (start_check.js, page.js) written into it, each script built down by
+// esbuild to the JavaScript of the oldest browsers that the page serves
+// (`baseline`).  With a SITE_DIRECTORY, also the site, velmok as an app
+// that installs and works offline: the same page as index.html with the
+// links of the app, its manifest (manifest.webmanifest), its service worker
+// (service-worker.js) and its icons, drawn from icon.svg by rsvg-convert.
+//   node make_page.mjs OUTPUT VERSION NODE_MODULES MODULE_JS [SITE_DIRECTORY RSVG_CONVERT]
+import {execFileSync} from 'node:child_process';
+import {mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
-import {join, resolve} from 'node:path';
+import {dirname, join, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
 
-const [template, output, version, nodeModules, moduleJs, pageJs, startCheckJs] = process.argv.slice(2);
+const [output, version, nodeModules, moduleJs, siteDirectory, rsvgConvert] = process.argv.slice(2);
+const web = dirname(fileURLToPath(import.meta.url));
 const esbuild = createRequire(join(resolve(nodeModules), 'index.js'))('esbuild');
 
 // The oldest browsers that run the page.  The language is built down to
@@ -24,24 +31,65 @@ const baseline = ['chrome86', 'edge86', 'firefox79', 'safari15', 'ios15'];
 // page ends at the first "</script"; "<!--" may change how the rest is
 // read.  Both are written differently with the same meaning in JavaScript
 // (in a string, a template or a regular expression alike).
-function script(file) {
-  const built = esbuild.transformSync(readFileSync(file, 'utf8'), {target: baseline, minify: true, charset: 'utf8',
-                                                                  legalComments: 'inline'});
+function script(text) {
+  const built = esbuild.transformSync(text, {target: baseline, minify: true, charset: 'utf8', legalComments: 'inline'});
   return built.code.replace(/<\/(script)/gi, '<\\/$1').replace(/<!--/g, '<\\!--');
 }
+const scriptFile = (file) => script(readFileSync(file, 'utf8'));
 
-const parts = {
-  '@VERSION@': version,
-  '@XTERM_CSS@': readFileSync(join(nodeModules, '@xterm/xterm/css/xterm.css'), 'utf8'),
-  '@START_CHECK_JS@': script(startCheckJs),
-  '@XTERM_JS@': script(join(nodeModules, '@xterm/xterm/lib/xterm.js')),
-  '@PTY_JS@': script(join(nodeModules, 'xterm-pty/index.js')),
-  '@MODULE_JS@': script(moduleJs),
-  '@PAGE_JS@': script(pageJs),
-};
-let page = readFileSync(template, 'utf8');
-for (const [marker, text] of Object.entries(parts)) {
-  if (!page.includes(marker)) throw new Error(`${template} has no ${marker}`);
-  page = page.split(marker).join(text);
+// Each marker of `template` replaced by its text.
+function filled(template, parts) {
+  let text = readFileSync(join(web, template), 'utf8');
+  for (const [marker, part] of Object.entries(parts)) {
+    if (!text.includes(marker)) throw new Error(`${template} has no ${marker}`);
+    text = text.split(marker).join(part);
+  }
+  return text;
 }
-writeFileSync(output, page);
+
+// The page asks for nothing beyond itself; the site's page also for its
+// manifest, its icons and its service worker, from its own folder.
+// 'unsafe-eval' beside 'wasm-unsafe-eval': Safari before 16 and Chrome
+// before 97 compile WebAssembly only under the former.
+const policy = "default-src 'none'; script-src 'unsafe-inline' 'unsafe-eval' 'wasm-unsafe-eval'; " +
+               "style-src 'unsafe-inline'; img-src data:; font-src data:; connect-src data:";
+const sitePolicy = policy.replace('img-src data:', "img-src 'self' data:") + "; manifest-src 'self'; worker-src 'self'";
+
+const scripts = {
+  '@XTERM_CSS@': readFileSync(join(nodeModules, '@xterm/xterm/css/xterm.css'), 'utf8'),
+  '@START_CHECK_JS@': scriptFile(join(web, 'start_check.js')),
+  '@XTERM_JS@': scriptFile(join(nodeModules, '@xterm/xterm/lib/xterm.js')),
+  '@PTY_JS@': scriptFile(join(nodeModules, 'xterm-pty/index.js')),
+  '@MODULE_JS@': scriptFile(moduleJs),
+  '@PAGE_JS@': scriptFile(join(web, 'page.js')),
+};
+const page = (contentSecurityPolicy, siteLinks) => filled('velmok.html.in', {
+  '@VERSION@': version, '@CONTENT_SECURITY_POLICY@': contentSecurityPolicy, '@SITE_LINKS@': siteLinks, ...scripts});
+writeFileSync(output, page(policy, ''));
+
+if (siteDirectory) {
+  mkdirSync(siteDirectory, {recursive: true});
+  // The icons: 192 and 512 pixels for the manifest, the larger one also
+  // maskable (the drawing keeps inside the circle that a mask leaves), and
+  // the 180 pixels of the home screen of an iPhone or iPad.
+  const icons = [{file: 'icon-192.png', size: 192}, {file: 'icon-512.png', size: 512},
+                 {file: 'apple-touch-icon.png', size: 180}];
+  for (const {file, size} of icons) {
+    execFileSync(rsvgConvert, ['--width', String(size), '--height', String(size), '--format', 'png',
+                               '--output', join(siteDirectory, file), join(web, 'icon.svg')]);
+  }
+  const manifestIcons = [
+    {src: 'icon-192.png', sizes: '192x192', type: 'image/png', purpose: 'any'},
+    {src: 'icon-512.png', sizes: '512x512', type: 'image/png', purpose: 'any'},
+    {src: 'icon-512.png', sizes: '512x512', type: 'image/png', purpose: 'maskable'},
+  ];
+  const links = '<link rel="manifest" href="manifest.webmanifest">\n' +
+                '<link rel="icon" type="image/png" sizes="192x192" href="icon-192.png">\n' +
+                '<link rel="apple-touch-icon" href="apple-touch-icon.png">';
+  writeFileSync(join(siteDirectory, 'index.html'), page(sitePolicy, links));
+  writeFileSync(join(siteDirectory, 'manifest.webmanifest'),
+                filled('manifest.webmanifest', {'@ICONS@': JSON.stringify(manifestIcons, null, 2).replace(/\n/g, '\n  ')}));
+  const cached = ['index.html', 'manifest.webmanifest', ...icons.map((icon) => icon.file)];
+  writeFileSync(join(siteDirectory, 'service-worker.js'),
+                script(filled('service-worker.js', {'@VERSION@': version, '@FILES@': JSON.stringify(cached)})));
+}

@@ -17,8 +17,12 @@
 // - no error in the page, and (where the engine tells) no request beyond
 //   the file; a screenshot of the page in the build tree.
 // In chromium also:
-// - the session again in a phone's emulation, every value typed as an
-//   on-screen keyboard commits text (Input.insertText), the same screens;
+// - the session again in a phone's emulation held upright, every value
+//   typed as an on-screen keyboard commits text (Input.insertText): the
+//   terminal as wide as the dialogue's widest line, no line wrapped, "tap
+//   to type" under it until the first key, the same screens as the Linux
+//   program's at the same size; held sideways with the viewport shrunk as
+//   when the keyboard is up, the prompt line stays in view;
 // - the message of the page in Russian and English, and no terminal, with
 //   JavaScript switched off, with WebAssembly removed before the page's
 //   scripts run, and when the program fails to start.
@@ -38,7 +42,8 @@ if (lacking) {
   process.exit(77);
 }
 
-const columns = 80, rows = 24;
+// The terminal's size: 80 by 24 at the desktop, the page's own on the phone.
+let columns = 80, rows = 24;
 const work = mkdtempSync(join(tmpdir(), `velmok-browser-${engine}-`));
 let failures = 0, compared = 0;
 function fail(message) {
@@ -99,7 +104,7 @@ async function settled(read) {
 // The terminal's lines as its buffer holds them (what xterm.js shows, and
 // what its screen-reader mode reads out), trailing blanks cut; the rows
 // beyond `rows` must be empty.
-const screenExpression = `(function (rowCount) {
+const screenExpression = (rowCount) => `(function (rowCount) {
   var terminal = window.velmok.terminal, buffer = terminal.buffer.active, lines = [];
   for (var y = 0; y < terminal.rows; ++y) {
     var line = buffer.getLine(buffer.viewportY + y);
@@ -107,8 +112,8 @@ const screenExpression = `(function (rowCount) {
   }
   var extra = lines.slice(rowCount).filter(function (line) { return line !== ''; });
   return extra.length ? lines : lines.slice(0, rowCount);
-})(${rows})`;
-const pageScreen = (page) => page.evaluate(screenExpression);
+})(${rowCount})`;
+const pageScreen = (page) => page.evaluate(screenExpression(rows));
 const exitStatus = (page) => until(() => page.evaluate('window.velmok.exitStatus'), (code) => code !== null);
 const statusLine = (page) => page.evaluate('document.getElementById("status").textContent');
 
@@ -157,21 +162,22 @@ async function expectStatusLine(page, code, what) {
 }
 
 // Each step a list of the keys of one line, compared with the Linux program's screen after it.
-async function playLines(page, lines, label, how) {
+async function playLines(page, lines, label, how, after = async () => {}) {
   for (const keys of lines) {
     linux.type(keys);
     await type(page, keys, how);
     await compareScreens(page, `${label}: after ${keys}`);
+    await after(keys);
   }
 }
 
 const session = ['1', '3', '4', 'y', '2', '100', '50', 'n'];
 
-async function playSession(page, how, label) {
+async function playSession(page, how, label, after) {
   linux.start();
   try {
     await compareScreens(page, `${label}: the first screen`);
-    await playLines(page, session, label, how);
+    await playLines(page, session, label, how, after);
     const status = await exitStatus(page);
     if (status !== 0) fail(`${label}: exit status ${status} after the last answer`);
   } finally {
@@ -259,16 +265,63 @@ async function desktopScenario(browser) {
   await page.close();
 }
 
-// On a phone, typed through the on-screen keyboard's path.
+// The lines of the terminal's buffer that continue a line wrapped at its edge.
+const wrappedLines = (page) => page.evaluate(`(function () {
+  var buffer = window.velmok.terminal.buffer.active, wrapped = [];
+  for (var y = 0; y < buffer.length; ++y) {
+    if (buffer.getLine(y).isWrapped) wrapped.push(buffer.getLine(y - 1).translateToString(true) + buffer.getLine(y).translateToString(true));
+  }
+  return wrapped;
+})()`);
+
+// On a phone held upright (Pixel 5): the terminal as wide as the
+// dialogue's widest line (64 columns) and as tall as the screen, "tap to
+// type" under it until the first key; the session typed as an on-screen
+// keyboard commits text, each screen the same as the Linux program's at the
+// same size, no line wrapped.  Then, in a new session, the phone held
+// sideways with its viewport shrunk as when the keyboard is up: the prompt
+// line stays in view above it.
 async function phoneScenario(browser) {
-  const page = await opened(browser, pathToFileURL(pagePath).href, {device: browser.puppeteer.KnownDevices['Pixel 5']});
+  const device = browser.puppeteer.KnownDevices['Pixel 5'];
+  const page = await opened(browser, pathToFileURL(pagePath).href, {device});
+  const [pageColumns, pageRows] = await page.evaluate('[velmok.terminal.cols, velmok.terminal.rows]');
+  if (pageColumns !== 64) fail(`phone: ${pageColumns} columns, not the 64 of the dialogue's widest line`);
+  const hint = await statusLine(page);
+  if (!hint.includes('tap to type')) fail(`phone: the line under the terminal says "${hint}", not "tap to type"`);
+  [columns, rows] = [pageColumns, pageRows];
   await page.puppeteer.tap('#terminal');
-  await playSession(page, 'on-screen keyboard', 'phone');
-  await page.screenshot(screenshot('phone'));
+  await playSession(page, 'on-screen keyboard', 'phone', async (keys) => {
+    if (keys === session[0] && (await statusLine(page)).includes('tap to type')) {
+      fail('phone: "tap to type" is still there after the first key');
+    }
+    const wrapped = await wrappedLines(page);
+    if (wrapped.length) fail(`phone: lines wrapped after ${keys}: ${wrapped.join(' | ')}`);
+    // The results of the second conversion on the screen, for the read-me files.
+    if (keys === '50') await page.screenshot(screenshot('phone'));
+  });
+
+  // Held sideways with the keyboard up, the room left is a few lines high.
+  await newSession(page, 2);
+  await page.puppeteer.setViewport({...device.viewport, width: device.viewport.height, height: 180, isLandscape: true});
+  for (const keys of ['1', '3', '4']) await type(page, keys, 'on-screen keyboard');
+  const prompt = await until(() => page.evaluate(`(function () {
+    var terminal = window.velmok.terminal, buffer = terminal.buffer.active;
+    var row = terminal.element.querySelectorAll('.xterm-rows > div')[buffer.cursorY].getBoundingClientRect();
+    var bottom = window.visualViewport ? window.visualViewport.height : window.innerHeight;
+    return {text: buffer.getLine(buffer.viewportY + buffer.cursorY).translateToString(true),
+            visible: row.top >= 0 && row.bottom <= bottom, top: row.top, bottom: row.bottom, height: bottom};
+  })()`), (line) => line.visible && line.text.includes('(Y/N)'));
+  if (!prompt.visible || !prompt.text.includes('(Y/N)')) {
+    fail(`phone with the keyboard up: the prompt line "${prompt.text}" is at ${prompt.top}-${prompt.bottom} px, ` +
+         `outside the ${prompt.height} px above the keyboard`);
+  }
+  await sleep(500);
+  await page.screenshot(screenshot('phone-keyboard'));
   if (page.requests.length) fail(`requests made on the phone: ${page.requests.join(', ')}`);
   const errors = await page.evaluate('window.velmokErrors');
   if (errors.length) fail(`errors in the page on the phone: ${errors.join('; ')}`);
   await page.close();
+  [columns, rows] = [80, 24];
 }
 
 // Where the program cannot start, the message instead of the terminal.
