@@ -71,6 +71,25 @@
     };
   }
 
+  // An instance of the program: its module is compiled and instantiated
+  // while the page goes on, and the session that takes it sets what its
+  // descriptors do.  The first one is asked for before the terminal is
+  // made, so that the two are made at the same time.
+  function loadProgram() {
+    var descriptors = {};
+    return {
+      descriptors: descriptors,
+      ready: createVelmok({
+        terminalWrite: function (fd, bytes) { descriptors.write(fd, bytes); },
+        terminalRead: function (length) { return descriptors.read(length); },
+        onExit: function (code) { descriptors.exit(code); },
+        print: function () {},
+        printErr: function () {},
+      }),
+    };
+  }
+  var firstProgram = loadProgram();
+
   var size = layout();
   var terminal = new Terminal({
     cols: size.cols,
@@ -183,44 +202,43 @@
       if (signal === 'SIGINT') end(130);
     });
 
-    createVelmok({
-      terminalWrite: function (fd, bytes) {
-        if (!ended) pty.slave.write(Array.from(bytes));
-      },
-      terminalRead: function (length) {
-        if (window.velmok.firstReadAt === null) {
-          window.velmok.firstReadAt = performance.now();
-          // The terminal takes the keyboard once the menu is there: focusing
-          // it lays the page out, a fifth of the time to the menu before.
-          terminal.focus();
-          becomeAnApp();
+    var program = firstProgram || loadProgram();
+    firstProgram = null;
+    program.descriptors.write = function (fd, bytes) {
+      if (!ended) pty.slave.write(Array.from(bytes));
+    };
+    program.descriptors.exit = end;
+    program.descriptors.read = function (length) {
+      if (window.velmok.firstReadAt === null) {
+        window.velmok.firstReadAt = performance.now();
+        // The terminal takes the keyboard once the menu is there: focusing
+        // it lays the page out, a fifth of the time to the menu before.
+        terminal.focus();
+        becomeAnApp();
+      }
+      return new Promise(function (resolve) {
+        function take() {
+          if (ended || !pty.slave.readable) return false;
+          resolve(Uint8Array.from(pty.slave.read(length)));
+          return true;
         }
-        return new Promise(function (resolve) {
-          function take() {
-            if (ended || !pty.slave.readable) return false;
-            resolve(Uint8Array.from(pty.slave.read(length)));
-            return true;
-          }
-          if (take()) return;
-          // The line discipline hands over a line, or at Ctrl+D what stands
-          // before it on its line: nothing, at the start of a line, which
-          // the program reads as the end of input.
-          var waiting = pty.slave.onReadable(function () {
-            waiting.dispose();
-            if (!ended) resolve(Uint8Array.from(pty.slave.read(length)));
-          });
+        if (take()) return;
+        // The line discipline hands over a line, or at Ctrl+D what stands
+        // before it on its line: nothing, at the start of a line, which
+        // the program reads as the end of input.
+        var waiting = pty.slave.onReadable(function () {
+          waiting.dispose();
+          if (!ended) resolve(Uint8Array.from(pty.slave.read(length)));
         });
-      },
-      onExit: end,
-      print: function () {},
-      printErr: function () {},
-    }).then(function (program) {
+      });
+    };
+    program.ready.then(function (instance) {
       // main runs across its waits for the terminal; when it returns, exit()
       // ends the program as its return does on Linux: the run time's
       // shutdown, then the exit status (onExit).  An exit() of the program
       // itself ends it the same way, from inside.
-      return program.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}).then(function (code) {
-        program._exit(code);
+      return instance.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}).then(function (code) {
+        instance._exit(code);
       });
     }).catch(function (error) {
       // exit() from inside the program, while its run resumes after a wait,
