@@ -2,7 +2,8 @@
 # what is missing, builds the programs and runs every test; `make install`
 # installs velmok (PREFIX, DESTDIR); `make package` makes the Debian
 # packages, the tarballs, the Windows zip and the Windows installer and the
-# zip of the page in build/packages; `make bench` runs the benchmarks.
+# zips of the page and of the site in build/packages; `make bench` runs the
+# benchmarks.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -69,11 +70,12 @@ check:
 	$(TIMED) "sanitize tests (ctest)" ctest --preset sanitize -j $(JOBS)
 	@$(TIMED) --list
 
-# From each Linux build (x86-64, 64-bit and 32-bit ARM, 64-bit RISC-V) a Debian package of velmok
-# and a tarball of velmok-portable, from each Windows build (64-bit and
-# 32-bit) the zip and the installer, from the WebAssembly build the zip of
-# the page; then the list of them.  CPack's staging directory does not
-# stay among them.
+# From each Linux build (x86-64, 64-bit and 32-bit ARM, 64-bit RISC-V) a
+# Debian package of velmok and a tarball of velmok-portable, from each
+# Windows build (64-bit and 32-bit) the zip and the installer, from the
+# WebAssembly build the zips of the page and of the site (the page as an
+# app for a web server); then the list of them.  CPack's staging directory
+# does not stay among them.
 package:
 	tools/install-deps package
 	rm -rf build/packages
@@ -134,7 +136,8 @@ exhaustive:
 # The benchmarks, in their own optimised tree: the micro benchmarks of the
 # console layer beside the bare library calls, then the session benchmark of
 # velmok against a minimal C program (bench/README.md); then the page's size
-# and its time to the menu in a browser.  BEFORE=path
+# and its time to the menu in four browser engines beside a bare page of the
+# same terminal.  BEFORE=path
 # measures another build beside this one, in the same run: the build tree
 # of another checkout's preset bench (its velmok, and its velmok-portable
 # with the free screen clearing, bench/velmok_portable_free_clearing, as
@@ -151,7 +154,7 @@ bench:
 	build/bench/bench/session_bench $(if $(BEFORE),$(BEFORE_PROGRAMS))
 	cmake --preset wasm
 	cmake --build --preset wasm -j $(JOBS) --target velmok_html
-	node bench/page_bench.mjs build/wasm/velmok.html build/npm/node_modules
+	node bench/page_bench.mjs build/wasm/velmok.html build/wasm/velmok.js build/npm/node_modules
 
 clean:
 	rm -rf build

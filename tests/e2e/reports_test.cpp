@@ -148,16 +148,7 @@ TEST(ErrorTermination, TheDiagnosticPrecedesTheBufferedOutputInOneFile) {
   setup.output_and_error_to_file = true;
   ProgramRun r = run(velmok_program, "1\n", setup);
   EXPECT_EQ(r.exit_code, 2);
-  // The clearing commands write straight to the file; the records wait in the
-  // buffer of standard output until the shutdown writes them, last.
-  using namespace transcript;
-  std::string head = clear + clear + "At line 13 of file velmok (unit = 5, file = 'stdin')\n";
-  ASSERT_EQ(r.out.substr(0, head.size()), head);
-  std::string tail = record(title) + nl + record(question) + record(item1) + record(item2) + nl + menu_prompt +
-                     hint_lines() + series_active;
-  ASSERT_GE(r.out.size(), tail.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
-  EXPECT_NE(r.out.find("Error termination. Backtrace:\n"), std::string::npos);
+  trace_lines::expect_report_before_buffered_records(r.out);
 }
 
 // A copy without symbols or line information: the address-only form, from
