@@ -312,7 +312,7 @@ struct ProbeSignalCase {
   std::string report;
   std::string faulting;  // Linux: the probe's function that the trace names first
   int signal = 0;        // Linux
-  bool traps_on_arm = true;
+  bool traps_when_emulated = true;  // on ARM and RISC-V too
   friend void PrintTo(const ProbeSignalCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -322,6 +322,11 @@ TEST_P(ProbeSignal, ReportAndTrace) {
   const ProbeSignalCase& c = GetParam();
   NEEDS_THE_PROGRAM();
 #ifdef VELMOK_EXPECT_WINDOWS
+#ifdef VELMOK_WINDOWS_UNDER_QEMU
+  if (c.signal == SIGSEGV)
+    GTEST_SKIP() << "qemu-i386 hands Wine's fault handler no trap number (-1), and Wine takes such a fault for an "
+                    "illegal instruction: an access violation cannot be made here";
+#endif
   RunSetup setup;
   setup.arguments = c.arguments;
   ProgramRun r = run_probe(setup);
@@ -337,11 +342,13 @@ TEST_P(ProbeSignal, ReportAndTrace) {
   for (const std::string& function : functions) EXPECT_EQ(function, "");
 #else
   if (c.faulting.empty()) GTEST_SKIP() << "on Linux each fatal signal is sent to velmok at a prompt (FatalSignal)";
-  // 64-bit ARM divides by zero without a trap: the quotient is 0.  32-bit
-  // ARM has no division instruction before ARMv7VE: GCC's division routine
-  // raises SIGFPE itself, from assembly that carries no unwind table, and
-  // the trace ends in the C library's raise().
-  if (emulated && !c.traps_on_arm) GTEST_SKIP() << "ARM divides by zero without a trap of its own";
+  // 64-bit ARM divides by zero without a trap: the quotient is 0 (on
+  // RISC-V, all ones).  32-bit ARM has no division instruction before
+  // ARMv7VE: GCC's division routine raises SIGFPE itself, from assembly
+  // that carries no unwind table, and the trace ends in the C library's
+  // raise().
+  if (emulated && !c.traps_when_emulated)
+    GTEST_SKIP() << "ARM and RISC-V divide by zero without a trap of their own";
   RunSetup setup;
   setup.arguments = c.arguments;
   ProgramRun r = run_probe(setup);
