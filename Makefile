@@ -2,7 +2,8 @@
 # what is missing, builds the programs and runs every test; `make install`
 # installs velmok (PREFIX, DESTDIR); `make package` makes the Debian
 # packages, the tarballs, the Windows zip and the Windows installer and the
-# zip of the page in build/packages; `make bench` runs the benchmarks.
+# zips of the page and of the site in build/packages; `make bench` runs the
+# benchmarks.
 
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PREFIX ?= /usr/local
@@ -35,37 +36,46 @@ install:
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
 # The tests are built in the tree that make run uses, in the Windows ones
-# (64-bit and 32-bit), the 64-bit and 32-bit ARM ones and the sanitizer one.  The Windows build
-# comes first: its unit tests make the Wine prefix, and the Linux build's
-# end-to-end suites run velmok-win.exe from it, as they run the ARM
-# builds' programs under qemu and the WebAssembly build's velmok.js under
-# Node and its page velmok.html in a browser.
+# (64-bit and 32-bit), the 64-bit and 32-bit ARM and the RISC-V ones and
+# the sanitizer one.  The Windows builds come first: their unit tests make
+# the Wine prefixes, and the Linux build's end-to-end suites run
+# velmok-win.exe from them, as they run the ARM and RISC-V builds' programs
+# under qemu and the WebAssembly build's velmok.js under Node and its page
+# velmok.html in a browser.  Each part is timed (tools/timed), and the list
+# of the times ends the output.
+TIMED = tools/timed
+check: export VELMOK_TIMES := $(CURDIR)/build/check-times
 check:
-	tools/install-deps check
-	cmake --preset windows -DVELMOK_TESTS=ON
-	cmake --build --preset windows -j $(JOBS)
-	ctest --preset windows
-	cmake --preset windows32 -DVELMOK_TESTS=ON
-	cmake --build --preset windows32 -j $(JOBS)
-	ctest --preset windows32
-	cmake --preset arm64 -DVELMOK_TESTS=ON
-	cmake --build --preset arm64 -j $(JOBS)
-	cmake --preset armhf -DVELMOK_TESTS=ON
-	cmake --build --preset armhf -j $(JOBS)
-	cmake --preset wasm
-	cmake --build --preset wasm -j $(JOBS)
-	cmake --preset release -DVELMOK_TESTS=ON
-	cmake --build --preset release -j $(JOBS)
-	ctest --preset release -j $(JOBS)
-	cmake --preset sanitize
-	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS)
+	@mkdir -p build && rm -f build/check-times
+	$(TIMED) "test tools (tools/install-deps check)" tools/install-deps check
+	$(TIMED) "windows build" cmake --preset windows -DVELMOK_TESTS=ON
+	$(TIMED) "windows build" cmake --build --preset windows -j $(JOBS)
+	$(TIMED) "windows tests (ctest)" ctest --preset windows
+	$(TIMED) "windows32 build" cmake --preset windows32 -DVELMOK_TESTS=ON
+	$(TIMED) "windows32 build" cmake --build --preset windows32 -j $(JOBS)
+	$(TIMED) "windows32 tests (ctest, 32-bit Wine)" ctest --preset windows32
+	$(TIMED) "arm64 build" cmake --preset arm64 -DVELMOK_TESTS=ON
+	$(TIMED) "arm64 build" cmake --build --preset arm64 -j $(JOBS)
+	$(TIMED) "armhf build" cmake --preset armhf -DVELMOK_TESTS=ON
+	$(TIMED) "armhf build" cmake --build --preset armhf -j $(JOBS)
+	$(TIMED) "riscv64 build" cmake --preset riscv64 -DVELMOK_TESTS=ON
+	$(TIMED) "riscv64 build" cmake --build --preset riscv64 -j $(JOBS)
+	$(TIMED) "wasm build" cmake --preset wasm
+	$(TIMED) "wasm build" cmake --build --preset wasm -j $(JOBS)
+	$(TIMED) "release build" cmake --preset release -DVELMOK_TESTS=ON
+	$(TIMED) "release build" cmake --build --preset release -j $(JOBS)
+	$(TIMED) "release tests (ctest: all platforms' suites)" ctest --preset release -j $(JOBS)
+	$(TIMED) "sanitize build" cmake --preset sanitize
+	$(TIMED) "sanitize build" cmake --build --preset sanitize -j $(JOBS)
+	$(TIMED) "sanitize tests (ctest)" ctest --preset sanitize -j $(JOBS)
+	@$(TIMED) --list
 
-# From each Linux build (x86-64, 64-bit and 32-bit ARM) a Debian package of velmok
-# and a tarball of velmok-portable, from each Windows build (64-bit and
-# 32-bit) the zip and the installer, from the WebAssembly build the zip of
-# the page; then the list of them.  CPack's staging directory does not
-# stay among them.
+# From each Linux build (x86-64, 64-bit and 32-bit ARM, 64-bit RISC-V) a
+# Debian package of velmok and a tarball of velmok-portable, from each
+# Windows build (64-bit and 32-bit) the zip and the installer, from the
+# WebAssembly build the zips of the page and of the site (the page as an
+# app for a web server); then the list of them.  CPack's staging directory
+# does not stay among them.
 package:
 	tools/install-deps package
 	rm -rf build/packages
@@ -75,6 +85,8 @@ package:
 	cmake --build --preset arm64 -j $(JOBS) --target velmok velmok-portable
 	cmake --preset armhf
 	cmake --build --preset armhf -j $(JOBS) --target velmok velmok-portable
+	cmake --preset riscv64
+	cmake --build --preset riscv64 -j $(JOBS) --target velmok velmok-portable
 	cmake --preset windows
 	cmake --build --preset windows -j $(JOBS) --target velmok-win
 	cmake --preset windows32
@@ -84,6 +96,7 @@ package:
 	cd build/release && cpack -B ../packages
 	cd build/arm64 && cpack -B ../packages
 	cd build/armhf && cpack -B ../packages
+	cd build/riscv64 && cpack -B ../packages
 	cd build/windows && cpack -B ../packages
 	cd build/windows32 && cpack -B ../packages
 	cd build/wasm && cpack -B ../packages
@@ -123,7 +136,8 @@ exhaustive:
 # The benchmarks, in their own optimised tree: the micro benchmarks of the
 # console layer beside the bare library calls, then the session benchmark of
 # velmok against a minimal C program (bench/README.md); then the page's size
-# and its time to the menu in a browser.  BEFORE=path
+# and its time to the menu in four browser engines beside a bare page of the
+# same terminal.  BEFORE=path
 # measures another build beside this one, in the same run: the build tree
 # of another checkout's preset bench (its velmok, and its velmok-portable
 # with the free screen clearing, bench/velmok_portable_free_clearing, as
@@ -140,7 +154,7 @@ bench:
 	build/bench/bench/session_bench $(if $(BEFORE),$(BEFORE_PROGRAMS))
 	cmake --preset wasm
 	cmake --build --preset wasm -j $(JOBS) --target velmok_html
-	node bench/page_bench.mjs build/wasm/velmok.html build/npm/node_modules
+	node bench/page_bench.mjs build/wasm/velmok.html build/wasm/velmok.js build/npm/node_modules
 
 clean:
 	rm -rf build

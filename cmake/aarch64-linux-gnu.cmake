@@ -1,11 +1,6 @@
 # Cross build for Linux on 64-bit ARM with Debian's cross compilers
 # (g++-aarch64-linux-gnu, its libbacktrace in libgcc-12-dev-arm64-cross and
 # the C library in libc6-dev-arm64-cross).
-set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
-set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(velmok_cross_triplet aarch64-linux-gnu)
+include(${CMAKE_CURRENT_LIST_DIR}/debian-cross-linux.cmake)

@@ -19,8 +19,13 @@ set(velmok_wasm_link_options
 # velmok.js: the program for Node, in one file with its module embedded
 # (the module is not looked for beside it).  Its descriptors are Node's
 # own (NODERAWFS): standard input and output byte for byte, as the Linux
-# program's, through pipes, files and terminals.
-target_link_options(velmok PRIVATE ${velmok_wasm_link_options} -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1)
+# program's, through pipes, files and terminals; their kind is Node's answer
+# (runtime/wasm/node_standard_descriptors.js), so that a regular file is
+# buffered as on Linux.
+set(velmok_node_link_options ${velmok_wasm_link_options} -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
+    "SHELL:--js-library ${PROJECT_SOURCE_DIR}/runtime/wasm/node_standard_descriptors.js")
+target_link_options(velmok PRIVATE ${velmok_node_link_options})
+set_property(TARGET velmok APPEND PROPERTY LINK_DEPENDS "${PROJECT_SOURCE_DIR}/runtime/wasm/node_standard_descriptors.js")
 
 # velmok-small-memory.js: the same program with a memory that its stack and
 # data nearly fill, so that the first allocation of the start-up fails: the
@@ -30,8 +35,10 @@ target_link_options(velmok PRIVATE ${velmok_wasm_link_options} -sENVIRONMENT=nod
 add_executable(velmok-small-memory)
 set_target_properties(velmok-small-memory PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 velmok_link_program_objects(velmok-small-memory)
-target_link_options(velmok-small-memory PRIVATE ${velmok_wasm_link_options} -sENVIRONMENT=node -sNODERAWFS=1
-                    -sSINGLE_FILE=1 -sINITIAL_MEMORY=1114112 -sTOTAL_STACK=1064960)
+target_link_options(velmok-small-memory PRIVATE ${velmok_node_link_options} -sINITIAL_MEMORY=1114112
+                    -sTOTAL_STACK=1064960)
+set_property(TARGET velmok-small-memory APPEND PROPERTY LINK_DEPENDS
+             "${PROJECT_SOURCE_DIR}/runtime/wasm/node_standard_descriptors.js")
 
 # The page: velmok-page.js, the same program as a module for a page, each
 # session a new instance (createVelmok), its descriptors on the page's
@@ -44,7 +51,7 @@ target_link_options(velmok-small-memory PRIVATE ${velmok_wasm_link_options} -sEN
 # web/package-lock.json (tools/install-deps installs them in build/npm).
 set(VELMOK_NPM_MODULES "${PROJECT_SOURCE_DIR}/build/npm/node_modules" CACHE PATH
     "The npm packages of web/package-lock.json (tools/install-deps package installs them there)")
-foreach(file @xterm/xterm/lib/xterm.js @xterm/xterm/css/xterm.css xterm-pty/index.js)
+foreach(file @xterm/xterm/lib/xterm.js @xterm/xterm/css/xterm.css xterm-pty/index.js esbuild/package.json)
   if(NOT EXISTS "${VELMOK_NPM_MODULES}/${file}")
     message(FATAL_ERROR "${VELMOK_NPM_MODULES}/${file} is missing: the page is built from the npm packages of "
                         "web/package-lock.json (tools/install-deps package installs them)")
@@ -60,11 +67,20 @@ target_link_options(velmok-page PRIVATE ${velmok_wasm_link_options} -sENVIRONMEN
                     -sEXPORTED_RUNTIME_METHODS=ccall -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
                     "SHELL:--js-library ${web}/terminal_io.js")
 set_property(TARGET velmok-page APPEND PROPERTY LINK_DEPENDS "${web}/terminal_io.js")
-add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/velmok.html"
-  COMMAND "${VELMOK_NODE}" "${web}/make_page.mjs" "${web}/velmok.html.in" "${PROJECT_BINARY_DIR}/velmok.html"
-          "${PROJECT_VERSION}" "${VELMOK_NPM_MODULES}" "$<TARGET_FILE:velmok-page>" "${web}/page.js"
-  DEPENDS velmok-page "${web}/make_page.mjs" "${web}/velmok.html.in" "${web}/page.js"
+# The site, the page as an app to install from a web server that works
+# offline (web/make_page.mjs writes it beside the page), has its icons
+# drawn from web/icon.svg by rsvg-convert (Debian's librsvg2-bin).
+find_program(VELMOK_RSVG_CONVERT rsvg-convert REQUIRED)
+set(velmok_site_files index.html manifest.webmanifest service-worker.js icon-192.png icon-512.png apple-touch-icon.png)
+list(TRANSFORM velmok_site_files PREPEND "${PROJECT_BINARY_DIR}/site/" OUTPUT_VARIABLE velmok_site_paths)
+add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/velmok.html" ${velmok_site_paths}
+  COMMAND "${VELMOK_NODE}" "${web}/make_page.mjs" "${PROJECT_BINARY_DIR}/velmok.html" "${PROJECT_VERSION}"
+          "${VELMOK_NPM_MODULES}" "$<TARGET_FILE:velmok-page>" "${PROJECT_BINARY_DIR}/site" "${VELMOK_RSVG_CONVERT}"
+  DEPENDS velmok-page "${web}/make_page.mjs" "${web}/velmok.html.in" "${web}/page.js" "${web}/start_check.js"
+          "${web}/service-worker.js" "${web}/manifest.webmanifest" "${web}/icon.svg"
           "${VELMOK_NPM_MODULES}/@xterm/xterm/lib/xterm.js" "${VELMOK_NPM_MODULES}/@xterm/xterm/css/xterm.css"
-          "${VELMOK_NPM_MODULES}/xterm-pty/index.js"
-  COMMENT "Making velmok.html" VERBATIM)
-add_custom_target(velmok_html ALL DEPENDS "${PROJECT_BINARY_DIR}/velmok.html")
+          "${VELMOK_NPM_MODULES}/xterm-pty/index.js" "${VELMOK_NPM_MODULES}/esbuild/package.json"
+  COMMENT "Making velmok.html and the site" VERBATIM)
+add_custom_target(velmok_html ALL DEPENDS "${PROJECT_BINARY_DIR}/velmok.html" ${velmok_site_paths})
+# packaging/web.cmake packs them.
+set_property(GLOBAL PROPERTY VELMOK_SITE_FILES ${velmok_site_paths})

@@ -3,7 +3,10 @@
 # emulator, and its own session script (wine-session), which keeps one Wine
 # server up for the tests that need it; both use the build tree's own Wine
 # prefix.  The Linux build's end-to-end suites start the session of the
-# Windows build tree that VELMOK_WINDOWS_DIR names.
+# Windows build tree that VELMOK_WINDOWS_DIR names.  The 64-bit build's
+# Wine is the machine's own; the 32-bit build's is that of the 32-bit Wine
+# root (tools/wine32), into which its Wine commands go.
+set(VELMOK_WINE32_ROUTE "${PROJECT_SOURCE_DIR}/tools/wine32")
 
 if(WIN32 AND CMAKE_CROSSCOMPILING)
   set(VELMOK_WINEPREFIX "${PROJECT_BINARY_DIR}/wineprefix")
@@ -11,8 +14,10 @@ if(WIN32 AND CMAKE_CROSSCOMPILING)
   # it is for (Wine's 32-bit part, Debian's wine32).
   if(CMAKE_SIZEOF_VOID_P EQUAL 4)
     set(VELMOK_WINEARCH win32)
+    set(VELMOK_WINE_LAUNCHER "'${VELMOK_WINE32_ROUTE}' run ")
   else()
     set(VELMOK_WINEARCH win64)
+    set(VELMOK_WINE_LAUNCHER "")
   endif()
   foreach(script wine-run wine-session)
     configure_file(${PROJECT_SOURCE_DIR}/tools/${script}.in "${PROJECT_BINARY_DIR}/${script}" @ONLY
@@ -36,29 +41,20 @@ function(velmok_wine_session directory)
   set_tests_properties(${fixture}_stop PROPERTIES FIXTURES_CLEANUP ${fixture})
 endfunction()
 
-# velmok_wine_runs(bits result reason): whether this machine's Wine runs
-# Windows programs of `bits` (32 or 64) bits.  A 32-bit one needs Wine's
-# 32-bit part (Debian's wine32, of the architecture i386), and a kernel
-# that runs 32-bit programs: some are built, or started, without that
-# (dmesg: "32-bit emulation disabled").  `reason` says what is missing.
+# velmok_wine_runs(bits result reason): whether Windows programs of `bits`
+# (32 or 64) bits run here: the 64-bit ones under the machine's Wine, the
+# 32-bit ones under the Wine of the 32-bit Wine root, whose loader
+# tools/wine32 status tries.  `reason` says what is missing.
 function(velmok_wine_runs bits result reason)
   set(${result} TRUE PARENT_SCOPE)
   if(bits EQUAL 64)
     return()
   endif()
-  set(loader /usr/lib/wine/wine)
-  if(NOT EXISTS ${loader})
-    set(${result} FALSE PARENT_SCOPE)
-    set(${reason} "Wine's 32-bit part is not installed (Debian: dpkg --add-architecture i386, apt-get install wine32:i386)"
-        PARENT_SCOPE)
-    return()
-  endif()
-  execute_process(COMMAND ${loader} --version RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE error
-                  ERROR_STRIP_TRAILING_WHITESPACE)
+  execute_process(COMMAND "${VELMOK_WINE32_ROUTE}" status RESULT_VARIABLE status OUTPUT_VARIABLE why
+                  ERROR_VARIABLE why OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_STRIP_TRAILING_WHITESPACE)
   if(NOT status EQUAL 0)
     set(${result} FALSE PARENT_SCOPE)
-    set(${reason} "this kernel does not run Wine's 32-bit loader ${loader} (${status}: ${error}); a kernel without 32-bit support, or booted with ia32_emulation=off"
-        PARENT_SCOPE)
+    set(${reason} "${why}" PARENT_SCOPE)
   endif()
 endfunction()
 

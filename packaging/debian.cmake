@@ -1,6 +1,6 @@
 # The Linux build: installs velmok into the usual tree under the prefix,
-# and packs it as velmok_<version>_<architecture>.deb (amd64, arm64 or
-# armhf).  The package carries velmok-portable, the program of the
+# and packs it as velmok_<version>_<architecture>.deb (amd64, arm64, armhf
+# or riscv64).  The package carries velmok-portable, the program of the
 # tarballs, which needs no shared library: it installs with apt on every
 # Debian and Ubuntu of its architecture that apt can read it on (Debian 11,
 # Ubuntu 20.04 and 22.04 as well as Debian 12), where the dynamically
@@ -17,6 +17,8 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
 elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
+elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "riscv64")
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE riscv64)
 else()
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
 endif()

@@ -1,5 +1,5 @@
 # The tarball of each Linux build, velmok-<version>-linux-<processor>.tar.gz
-# (x86_64, aarch64 or armhf): velmok-portable, installed as bin/velmok, with the
+# (x86_64, aarch64, armhf or riscv64): velmok-portable, installed as bin/velmok, with the
 # manual pages, the documentation and an install note, in the layout of
 # make install under one top directory, for any Linux of its processor.
 # Its files form the component portable, which make install leaves out.
@@ -14,13 +14,17 @@ set(VELMOK_TARBALL_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-linux-${velmok_proce
 
 # The oldest kernel that the C library linked into the program supports,
 # as its ABI note says ("for GNU/Linux 3.2.0"): Debian builds glibc 2.36 for
-# Linux 3.2 on x86-64 and 32-bit ARM and for Linux 3.7 on 64-bit ARM.
+# Linux 3.2 on x86-64 and 32-bit ARM, for Linux 3.7 on 64-bit ARM and for
+# Linux 4.15 on 64-bit RISC-V.
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   set(VELMOK_PROCESSOR_NAME "arm64 (aarch64)")
   set(VELMOK_MINIMUM_KERNEL 3.7)
 elseif(velmok_processor STREQUAL "armhf")
   set(VELMOK_PROCESSOR_NAME "armhf (ARMv7)")
   set(VELMOK_MINIMUM_KERNEL 3.2)
+elseif(velmok_processor STREQUAL "riscv64")
+  set(VELMOK_PROCESSOR_NAME "riscv64 (RV64GC)")
+  set(VELMOK_MINIMUM_KERNEL 4.15)
 else()
   set(VELMOK_PROCESSOR_NAME "x86-64 (amd64)")
   set(VELMOK_MINIMUM_KERNEL 3.2)

@@ -1,6 +1,7 @@
 # The WebAssembly build: the page velmok.html, which needs nothing else,
 # with the read-me files, the licence and the notices of the libraries
-# inside the page, packed as velmok-<version>-web.zip.  (velmok.js, the
+# inside the page, packed as velmok-<version>-web.zip; and the site, the
+# page as an app for a web server, packed as velmok-<version>-site.zip.  (velmok.js, the
 # program for Node, is for the tests: it is in no package.)
 install(FILES "${PROJECT_BINARY_DIR}/velmok.html" "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/README.ru.md"
               "${PROJECT_SOURCE_DIR}/LICENSE"
@@ -29,5 +30,10 @@ install(FILES "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES" DESTINATION .)
 set(CPACK_GENERATOR ZIP)
 set(CPACK_SYSTEM_NAME web)
 # The zip's members in the order of their names, with the same times and no
-# owners wherever it is built.
-set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_CURRENT_SOURCE_DIR}/reproducible_archive.cmake")
+# owners wherever it is built; then the zip of the site (site_zip.cmake),
+# made the same way.
+set(CPACK_VELMOK_REPRODUCIBLE_ARCHIVE "${CMAKE_CURRENT_SOURCE_DIR}/reproducible_archive.cmake")
+get_property(velmok_site_paths GLOBAL PROPERTY VELMOK_SITE_FILES)
+set(CPACK_VELMOK_SITE_FILES ${velmok_site_paths} "${PROJECT_SOURCE_DIR}/LICENSE"
+    "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES")
+set(CPACK_POST_BUILD_SCRIPTS "${CPACK_VELMOK_REPRODUCIBLE_ARCHIVE}" "${CMAKE_CURRENT_SOURCE_DIR}/site_zip.cmake")

@@ -6,9 +6,12 @@
 (function () {
   'use strict';
 
-  var minimumColumns = 80, minimumRows = 24;
+  // web/start_check.js has shown why the program cannot start here.
+  if (typeof WebAssembly !== 'object') return;
+
   var box = document.getElementById('terminal');
   var status = document.getElementById('status');
+  var fontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace';
 
   // The size of a character cell of the terminal's font at `fontSize`.
   function cellSize(fontSize) {
@@ -22,24 +25,70 @@
     return size;
   }
 
-  // 80 columns and 24 rows at least, in the largest font (up to 18 px) in
-  // which 80 columns fit the window's width; more rows where the window is
-  // taller.  ?size=COLSxROWS fixes the size instead.
-  var fontFamily = '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace';
-  function layout() {
-    var fixed = /[?&]size=(\d+)x(\d+)/.exec(location.search);
-    var fontSize = 18;
-    while (fontSize > 6 && cellSize(fontSize).width * minimumColumns > window.innerWidth - 16) fontSize -= 1;
-    var cell = cellSize(fontSize);
-    // Room is left under the terminal for the status line, which may take
-    // three lines on a narrow screen.
-    var rows = Math.max(minimumRows, Math.floor((window.innerHeight - 96) / cell.height));
+  // A touch screen: a phone or a tablet, typed on through its on-screen
+  // keyboard.
+  var touch = !!(window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  // The widest line that the program writes from the start of a line: the
+  // menu's two items, 64 columns (a diagnostic's longest line has 62).
+  var dialogueColumns = 64;
+
+  // The room that the page gives the terminal: the window, less the screen's
+  // safe areas (a notch, rounded corners) and the on-screen keyboard,
+  // which covers the bottom of the visual viewport; below the terminal the
+  // status line, which may take three lines on a narrow screen.
+  function room() {
+    var style = window.getComputedStyle(document.body);
+    var view = window.visualViewport;
     return {
-      fontSize: fontSize,
-      cols: fixed ? Math.max(20, +fixed[1]) : minimumColumns,
-      rows: fixed ? Math.max(5, +fixed[2]) : rows,
+      width: window.innerWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - 16,
+      height: (view ? view.height : window.innerHeight) - parseFloat(style.paddingTop) -
+              parseFloat(style.paddingBottom) - 96,
     };
   }
+
+  // At a desktop: 80 columns and 24 rows at least, in the largest font (up
+  // to 18 px) in which 80 columns fit the width, and more rows where the
+  // window is taller.  On a touch screen: as many rows as the room above
+  // the on-screen keyboard holds, and 80 columns held sideways; held
+  // upright, the columns of the dialogue's widest line, so that none wraps,
+  // in the largest font in which they fit the width (up to 24 px).
+  // ?size=COLSxROWS fixes the size instead.
+  function layout() {
+    var fixed = /[?&]size=(\d+)x(\d+)/.exec(location.search);
+    var space = room();
+    var upright = touch && window.innerHeight > window.innerWidth;
+    var cols = fixed ? Math.max(20, +fixed[1]) : upright ? dialogueColumns : 80;
+    // A font's cell grows with its size: a quarter-pixel step below the
+    // size at which the columns just fit.
+    var largest = upright ? 24 : 18;
+    var fontSize = Math.min(largest, Math.floor(4 * space.width / cols / (cellSize(100).width / 100)) / 4);
+    while (fontSize > 6 && cellSize(fontSize).width * cols > space.width) fontSize -= 0.25;
+    var fitting = Math.floor(space.height / cellSize(fontSize).height);
+    return {
+      fontSize: fontSize,
+      cols: cols,
+      rows: fixed ? Math.max(5, +fixed[2]) : touch ? Math.max(5, fitting) : Math.max(24, fitting),
+    };
+  }
+
+  // An instance of the program: its module is compiled and instantiated
+  // while the page goes on, and the session that takes it sets what its
+  // descriptors do.  The first one is asked for before the terminal is
+  // made, so that the two are made at the same time.
+  function loadProgram() {
+    var descriptors = {};
+    return {
+      descriptors: descriptors,
+      ready: createVelmok({
+        terminalWrite: function (fd, bytes) { descriptors.write(fd, bytes); },
+        terminalRead: function (length) { return descriptors.read(length); },
+        onExit: function (code) { descriptors.exit(code); },
+        print: function () {},
+        printErr: function () {},
+      }),
+    };
+  }
+  var firstProgram = loadProgram();
 
   var size = layout();
   var terminal = new Terminal({
@@ -53,6 +102,25 @@
     scrollback: 1000,
   });
   terminal.open(box);
+
+  // The terminal follows the room it has: a turned screen, a resized
+  // window, an on-screen keyboard coming up, which shrinks the visual
+  // viewport and may scroll it (the page's top then moves with it), so that
+  // the line being typed stays above the keyboard.
+  function fit() {
+    var next = layout();
+    if (next.fontSize !== terminal.options.fontSize) terminal.options.fontSize = next.fontSize;
+    if (next.cols !== terminal.cols || next.rows !== terminal.rows) terminal.resize(next.cols, next.rows);
+    if (window.visualViewport) {
+      document.body.style.transform = window.visualViewport.offsetTop > 0
+        ? 'translateY(' + window.visualViewport.offsetTop + 'px)' : '';
+    }
+  }
+  window.addEventListener('resize', fit);
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', fit);
+    window.visualViewport.addEventListener('scroll', fit);
+  }
 
   // Text that an on-screen keyboard or an input method commits arrives as an
   // input event of the terminal's text area without a key event of its own
@@ -80,11 +148,32 @@
     terminal.textarea.value = '';
   });
 
-  var session = null;
+  var session = null, typed = false;
   window.velmok = {terminal: terminal, sessions: 0, firstReadAt: null, exitStatus: null};
 
   function say(text) {
     status.textContent = text;
+  }
+
+  // On a touch screen the on-screen keyboard comes up only when the
+  // terminal is touched: the line under it says so until the first key.
+  var tapToType = 'Коснитесь терминала, чтобы печатать (tap to type)';
+  if (touch) say(tapToType);
+
+  // From a web server the page is an app that works offline, whose service
+  // worker keeps its files (web/service-worker.js); the site's page names
+  // its manifest, the page of a file neither (a service worker needs an
+  // address).  When a new version takes over, a page that nobody has typed
+  // into yet is reloaded from it at once; otherwise the next visit shows it.
+  function becomeAnApp() {
+    if (!('serviceWorker' in navigator) || !document.querySelector('link[rel="manifest"]')) return;
+    var updating = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.addEventListener('controllerchange', function () {
+      if (updating && !typed) location.reload();
+    });
+    navigator.serviceWorker.register('service-worker.js').catch(function (error) {
+      window.velmokErrors.push('service worker: ' + error);
+    });
   }
 
   // One run of the program, on a line discipline of its own.
@@ -96,7 +185,7 @@
     terminal.loadAddon(pty.master);
     window.velmok.sessions += 1;
     window.velmok.exitStatus = null;
-    say('');
+    if (typed || !touch) say('');
 
     function end(code) {
       if (ended) return;
@@ -113,49 +202,59 @@
       if (signal === 'SIGINT') end(130);
     });
 
-    createVelmok({
-      terminalWrite: function (fd, bytes) {
-        if (!ended) pty.slave.write(Array.from(bytes));
-      },
-      terminalRead: function (length) {
-        if (window.velmok.firstReadAt === null) window.velmok.firstReadAt = performance.now();
-        return new Promise(function (resolve) {
-          function take() {
-            if (ended || !pty.slave.readable) return false;
-            resolve(Uint8Array.from(pty.slave.read(length)));
-            return true;
-          }
-          if (take()) return;
-          // The line discipline hands over a line, or at Ctrl+D what stands
-          // before it on its line: nothing, at the start of a line, which
-          // the program reads as the end of input.
-          var waiting = pty.slave.onReadable(function () {
-            waiting.dispose();
-            if (!ended) resolve(Uint8Array.from(pty.slave.read(length)));
-          });
+    var program = firstProgram || loadProgram();
+    firstProgram = null;
+    program.descriptors.write = function (fd, bytes) {
+      if (!ended) pty.slave.write(Array.from(bytes));
+    };
+    program.descriptors.exit = end;
+    program.descriptors.read = function (length) {
+      if (window.velmok.firstReadAt === null) {
+        window.velmok.firstReadAt = performance.now();
+        // The terminal takes the keyboard once the menu is there: focusing
+        // it lays the page out, a fifth of the time to the menu before.
+        terminal.focus();
+        becomeAnApp();
+      }
+      return new Promise(function (resolve) {
+        function take() {
+          if (ended || !pty.slave.readable) return false;
+          resolve(Uint8Array.from(pty.slave.read(length)));
+          return true;
+        }
+        if (take()) return;
+        // The line discipline hands over a line, or at Ctrl+D what stands
+        // before it on its line: nothing, at the start of a line, which
+        // the program reads as the end of input.
+        var waiting = pty.slave.onReadable(function () {
+          waiting.dispose();
+          if (!ended) resolve(Uint8Array.from(pty.slave.read(length)));
         });
-      },
-      onExit: end,
-      print: function () {},
-      printErr: function () {},
-    }).then(function (program) {
+      });
+    };
+    program.ready.then(function (instance) {
       // main runs across its waits for the terminal; when it returns, exit()
       // ends the program as its return does on Linux: the run time's
       // shutdown, then the exit status (onExit).  An exit() of the program
       // itself ends it the same way, from inside.
-      return program.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}).then(function (code) {
-        program._exit(code);
+      return instance.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}).then(function (code) {
+        instance._exit(code);
       });
     }).catch(function (error) {
       // exit() from inside the program, while its run resumes after a wait,
       // arrives here as emscripten's ExitStatus.
       if (error && error.name === 'ExitStatus' && typeof error.status === 'number') end(error.status);
+      else if (window.velmok.firstReadAt === null) window.velmokCannotStart(String(error));
       else if (!ended) say('velmok could not run: ' + error);
     });
   }
 
   // After the end, a key starts a new session on a cleared screen.
   terminal.onData(function () {
+    if (!typed) {
+      typed = true;
+      if (status.textContent === tapToType) say('');
+    }
     if (session === null || !session.ended) return;
     var previous = session;
     session = null;
@@ -167,5 +266,4 @@
   });
 
   startSession();
-  terminal.focus();
 })();

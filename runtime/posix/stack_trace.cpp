@@ -16,8 +16,10 @@ namespace rt::detail {
 
 namespace {
 
-// Lock-free, so that the fatal-signal handler may read them.
-static_assert(std::atomic<bool>::is_always_lock_free);
+// Lock-free, so that the fatal-signal handler may read them: a word, since
+// 64-bit RISC-V has no lock-free atomic byte (GCC 12 calls libatomic for one).
+using SignalSafeFlag = std::atomic<int>;
+static_assert(SignalSafeFlag::is_always_lock_free);
 
 struct KeptTraceState {
   backtrace_state* state = nullptr;
@@ -25,9 +27,9 @@ struct KeptTraceState {
 };
 
 KeptTraceState kept;
-std::atomic<bool> kept_ready{false};
+SignalSafeFlag kept_ready{false};
 // A fatal signal during a trace finds the kept state half made or in use.
-std::atomic<bool> trace_in_progress{false};
+SignalSafeFlag trace_in_progress{false};
 
 _Unwind_Reason_Code note_frame(_Unwind_Context* context, void* data) {
   auto& frames = *static_cast<CapturedFrames*>(data);

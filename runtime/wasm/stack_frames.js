@@ -4,9 +4,12 @@
 // call in the module in hexadecimal and the name, as the module's name
 // section gives it (demangled: "rt::write_stack_trace(bool)"), empty where
 // the engine gives none.  The stack texts of V8 (Chromium, Node: "at name
-// (wasm://...:wasm-function[7]:0x1a2)") and of SpiderMonkey (Firefox:
-// "name@...:wasm-function[7]:0x1a2") are read; another engine's lines name
-// no frame of the module, and the trace then has none.
+// (wasm://...:wasm-function[7]:0x1a2)"), of SpiderMonkey (Firefox:
+// "name@...:wasm-function[7]:0x1a2") and of JavaScriptCore (Safari's
+// engine, which gives no offset: "name@<?>:wasm-function[7]", and in
+// WebKit 2.38 "<?>.wasm-function[name]@[wasm code]") are read; the offset
+// of a frame without one is 0.  Another engine's lines name no frame of the
+// module, and the trace then has none.
 mergeInto(LibraryManager.library, {
   velmok_stack_frames: function(text, size) {
     var limit = Error.stackTraceLimit;
@@ -16,11 +19,12 @@ mergeInto(LibraryManager.library, {
     var frames = '';
     stack.split('\n').forEach(function(line) {
       var place = /wasm-function\[\d+\]:0x([0-9a-f]+)/.exec(line);
-      if (!place) return;
       var v8 = /^\s*at (.+) \([^()]*wasm-function\[/.exec(line);
-      var spidermonkey = /^([^@]+)@[^@]*wasm-function\[/.exec(line);
-      var name = v8 ? v8[1] : spidermonkey ? spidermonkey[1] : '';
-      frames += place[1] + ' ' + name.replace(/\n/g, ' ') + '\n';
+      var named = /^([^@]+)@[^@]*wasm-function\[\d+\]/.exec(line);
+      var olderWebKit = /^<\?>\.wasm-function\[(.*)\]@\[wasm code\]$/.exec(line);
+      if (!place && !named && !olderWebKit) return;
+      var name = v8 ? v8[1] : named ? named[1] : olderWebKit ? olderWebKit[1] : '';
+      frames += (place ? place[1] : '0') + ' ' + name.replace(/\n/g, ' ') + '\n';
     });
     return stringToUTF8(frames, text, size);
   },

@@ -6,9 +6,12 @@
 # does) and at 866 (a Russian Windows), the end of the input by Ctrl+Z and
 # Enter, Ctrl+C; then the same session through a pipe, whose bytes are the
 # Linux program's (with CR LF record ends and <cls> for each clearing).
-#   real_console_test.sh BUILD_DIR
+#   real_console_test.sh BUILD_DIR [WINE32]
+# (WINE32: tools/wine32, through whose 32-bit Wine root the 32-bit build's
+# Wine commands run)
 set -eu
 build=$1
+route=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 driver="$build/tests/console/console_driver.exe"
 work=$(mktemp -d)
@@ -19,8 +22,12 @@ work=$(mktemp -d)
 export WINEPREFIX="$build/console-wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d" LC_ALL=C
 xvfb=""
 console=""
+# A Wine command: the machine's, or that of the 32-bit Wine root.
+on_wine() {
+  if [ -n "$route" ]; then "$route" run "$@"; else "$@"; fi
+}
 end_wine() {
-  wineserver -k >/dev/null 2>&1 || true
+  on_wine wineserver -k >/dev/null 2>&1 || true
   [ -z "$console" ] || wait "$console" 2>/dev/null || true
   console=""
 }
@@ -51,7 +58,7 @@ export DISPLAY=":$(cat "$work/display")"
 
 # The prefix is made on first use; output goes to files, never to a pipe
 # that Wine's service processes would keep open.
-wine wineboot >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wineboot.log")"
+on_wine wine wineboot >"$work/wineboot.log" 2>&1 || fail "wineboot failed: $(cat "$work/wineboot.log")"
 
 # session NAME STEPS COMMAND...: runs COMMAND in a new console window and
 # the steps against it.  Only a console that Wine never showed is tried
@@ -62,10 +69,10 @@ session() {
   shift 2
   for attempt in 1 2 3; do
     rm -f "$work/$name"
-    (cd "$build" && exec wineconsole "$@") >"$work/wineconsole.log" 2>&1 &
+    (cd "$build" && on_wine wineconsole "$@") >"$work/wineconsole.log" 2>&1 &
     console=$!
     status=0
-    (cd "$work" && wine "$driver" velmok-win.exe "$steps" "$name") >"$work/driver.log" 2>&1 || status=$?
+    (cd "$work" && on_wine wine "$driver" velmok-win.exe "$steps" "$name") >"$work/driver.log" 2>&1 || status=$?
     end_wine
     [ "$status" -eq 3 ] || break
   done
@@ -92,6 +99,6 @@ session interrupt "$here/interrupt.steps" velmok-win.exe
 # command interpreter that writes <cls> where the screen is cleared.
 printf '1\r\n3,5\r\n-4\r\nн\r\n2\r\n100\r\n50\r\nn\r\n' >"$work/typed"
 stub="Z:$(echo "$build/tests/e2e/stub_comspec.exe" | tr / '\\')"
-(cd "$build" && exec wine tests/e2e/with_comspec.exe "$stub" velmok-win.exe) <"$work/typed" >"$work/piped" 2>"$work/piped.err" ||
+(cd "$build" && on_wine wine tests/e2e/with_comspec.exe "$stub" velmok-win.exe) <"$work/typed" >"$work/piped" 2>"$work/piped.err" ||
   fail "the piped session failed: $(cat "$work/piped.err")"
 cmp "$here/session.piped" "$work/piped" || fail "the piped session differs: $(od -c "$work/piped" | head -40)"

@@ -1,8 +1,8 @@
 // How the end-to-end suites start the program under test: velmok-portable
-// with the stub clearing command first on PATH, directly or (the 64-bit ARM
-// build) under qemu's user-mode emulator, velmok.js of the WebAssembly build
-// under Node, or velmok-win.exe under Wine with a stub command interpreter
-// and input lines ended by CR LF, as typed on Windows.
+// with the stub clearing command first on PATH, directly or (the ARM and
+// RISC-V builds) under qemu's user-mode emulator, velmok.js of the
+// WebAssembly build under Node, or velmok-win.exe under Wine with a stub
+// command interpreter and input lines ended by CR LF, as typed on Windows.
 #pragma once
 
 #include <regex>

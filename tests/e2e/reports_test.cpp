@@ -148,16 +148,7 @@ TEST(ErrorTermination, TheDiagnosticPrecedesTheBufferedOutputInOneFile) {
   setup.output_and_error_to_file = true;
   ProgramRun r = run(velmok_program, "1\n", setup);
   EXPECT_EQ(r.exit_code, 2);
-  // The clearing commands write straight to the file; the records wait in the
-  // buffer of standard output until the shutdown writes them, last.
-  using namespace transcript;
-  std::string head = clear + clear + "At line 13 of file velmok (unit = 5, file = 'stdin')\n";
-  ASSERT_EQ(r.out.substr(0, head.size()), head);
-  std::string tail = record(title) + nl + record(question) + record(item1) + record(item2) + nl + menu_prompt +
-                     hint_lines() + series_active;
-  ASSERT_GE(r.out.size(), tail.size());
-  EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
-  EXPECT_NE(r.out.find("Error termination. Backtrace:\n"), std::string::npos);
+  trace_lines::expect_report_before_buffered_records(r.out);
 }
 
 // A copy without symbols or line information: the address-only form, from
@@ -321,7 +312,7 @@ struct ProbeSignalCase {
   std::string report;
   std::string faulting;  // Linux: the probe's function that the trace names first
   int signal = 0;        // Linux
-  bool traps_on_arm = true;
+  bool traps_when_emulated = true;  // on ARM and RISC-V too
   friend void PrintTo(const ProbeSignalCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -331,6 +322,11 @@ TEST_P(ProbeSignal, ReportAndTrace) {
   const ProbeSignalCase& c = GetParam();
   NEEDS_THE_PROGRAM();
 #ifdef VELMOK_EXPECT_WINDOWS
+#ifdef VELMOK_WINDOWS_UNDER_QEMU
+  if (c.signal == SIGSEGV)
+    GTEST_SKIP() << "qemu-i386 hands Wine's fault handler no trap number (-1), and Wine takes such a fault for an "
+                    "illegal instruction: an access violation cannot be made here";
+#endif
   RunSetup setup;
   setup.arguments = c.arguments;
   ProgramRun r = run_probe(setup);
@@ -346,11 +342,13 @@ TEST_P(ProbeSignal, ReportAndTrace) {
   for (const std::string& function : functions) EXPECT_EQ(function, "");
 #else
   if (c.faulting.empty()) GTEST_SKIP() << "on Linux each fatal signal is sent to velmok at a prompt (FatalSignal)";
-  // 64-bit ARM divides by zero without a trap: the quotient is 0.  32-bit
-  // ARM has no division instruction before ARMv7VE: GCC's division routine
-  // raises SIGFPE itself, from assembly that carries no unwind table, and
-  // the trace ends in the C library's raise().
-  if (emulated && !c.traps_on_arm) GTEST_SKIP() << "ARM divides by zero without a trap of its own";
+  // 64-bit ARM divides by zero without a trap: the quotient is 0 (on
+  // RISC-V, all ones).  32-bit ARM has no division instruction before
+  // ARMv7VE: GCC's division routine raises SIGFPE itself, from assembly
+  // that carries no unwind table, and the trace ends in the C library's
+  // raise().
+  if (emulated && !c.traps_when_emulated)
+    GTEST_SKIP() << "ARM and RISC-V divide by zero without a trap of their own";
   RunSetup setup;
   setup.arguments = c.arguments;
   ProgramRun r = run_probe(setup);

@@ -75,6 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
     testing::ValuesIn(error_termination_cases),
     [](const testing::TestParamInfo<Termination>& info) { return info.param.name; });
 
+// Node's standard descriptors are those of the Linux program: standard
+// output in a regular file is buffered, and standard error in the same
+// file gets the report between the clearings and the buffered records.
+TEST_F(WasmProgram, TheReportPrecedesTheBufferedOutputInOneFile) {
+  RunSetup setup;
+  setup.output_and_error_to_file = true;
+  ProgramRun r = run("1\n", setup);
+  EXPECT_EQ(r.exit_code, 2);
+  trace_lines::expect_report_before_buffered_records(r.out);
+}
+
 // The fixed memory is the program's whole memory: what does not fit in it
 // is refused, and the program gives its own report instead of the engine's.
 TEST_F(WasmProgram, AnAllocationThatDoesNotFitEndsWithTheOutOfMemoryReport) {

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/transcript.hpp"
+#include "tests/support/run_program.hpp"
+
 namespace trace_lines {
 
 struct Frame {
@@ -93,6 +96,23 @@ inline int source_line_of(const std::string& file, const std::string& text) {
     if (line.find(text) != std::string::npos) return number;
   ADD_FAILURE() << text << " is not in " << file;
   return 0;
+}
+
+// Standard output and standard error in one regular file, for the input
+// "1\n": the clearings reach the file at once, the report follows, and the
+// records that waited in standard output's buffer come last, written by the
+// shutdown, as the Linux program writes them.
+inline void expect_report_before_buffered_records(const std::string& file) {
+  using namespace transcript;
+  std::string head = clear + clear + "At line 13 of file velmok (unit = 5, file = 'stdin')\n" +
+                     "Fortran runtime error: End of file\n\nError termination. Backtrace:\n";
+  ASSERT_EQ(file.substr(0, head.size()), head);
+  std::string tail = record(title) + nl + record(question) + record(item1) + record(item2) + nl + menu_prompt +
+                     hint_lines() + series_active;
+  ASSERT_GE(file.size(), head.size() + tail.size());
+  EXPECT_EQ(file.substr(file.size() - tail.size()), tail);
+  std::vector<std::string> lines = testing_support::lines_of(file.substr(head.size(), file.size() - head.size() - tail.size()));
+  EXPECT_FALSE(frames_of(lines, 0).empty()) << file;
 }
 
 }  // namespace trace_lines

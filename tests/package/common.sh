@@ -127,7 +127,7 @@ readmes_name_and_list() {
 }
 
 # run_on PROCESSOR QEMU COMMAND...: COMMAND, under the emulator QEMU when
-# PROCESSOR is not that of this machine (aarch64, armhf).
+# PROCESSOR is not that of this machine (aarch64, armhf, riscv64).
 run_on() {
   run_processor=$1
   run_qemu=$2

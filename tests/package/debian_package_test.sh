@@ -19,6 +19,7 @@ skip_unless_built "$build/velmok-portable"
 case $processor in
   aarch64) architecture=arm64 ;;
   armhf) architecture=armhf ;;
+  riscv64) architecture=riscv64 ;;
   *) architecture=amd64 ;;
 esac
 make_package "$build" DEB "velmok_${version}_${architecture}.deb"

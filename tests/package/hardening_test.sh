@@ -42,10 +42,11 @@ expect velmok " Position Independent Executable: yes
 # protector and the fortified calls among the functions that a program
 # takes from shared libraries, of which a static one has none, and takes a
 # PIE without a program interpreter for a shared library.
-# On armhf it is static at a fixed address, which Debian's C library for it
-# leaves no other way (no start file for a static PIE): no dynamic section,
-# so nothing to bind; its relocations are still read-only.
-if [ "$processor" = armhf ]; then
+# On armhf and riscv64 it is static at a fixed address, which Debian's C
+# libraries for them leave no other way (no start file for a static PIE):
+# no dynamic section, so nothing to bind; its relocations are still
+# read-only.
+if [ "$processor" = armhf ] || [ "$processor" = riscv64 ]; then
   expect velmok-portable " Position Independent Executable: no, normal executable!
  Stack protected: no, not found!
  Fortify Source functions: unknown, no protectable libc functions used" "no, not found!"

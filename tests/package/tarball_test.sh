@@ -54,18 +54,18 @@ cmp "$program" "$build/velmok-portable" || fail "bin/velmok is not the velmok-po
 [ -x "$program" ] || fail "bin/velmok is not executable"
 
 # A static position-independent program: no interpreter, no shared library.
-# (armhf: static at a fixed address, since Debian's C library for it has
-# no start file for a static PIE.)
-if [ "$processor" = armhf ]; then
-  readelf -hW "$program" | grep -q 'Type: *EXEC' || fail "bin/velmok is not a static program"
-else
-  readelf -hW "$program" | grep -q 'Type: *DYN' || fail "bin/velmok is not position-independent"
-fi
+# (armhf, riscv64: static at a fixed address, since Debian's C libraries
+# for them have no start file for a static PIE.)
+case $processor in
+  armhf | riscv64) readelf -hW "$program" | grep -q 'Type: *EXEC' || fail "bin/velmok is not a static program" ;;
+  *) readelf -hW "$program" | grep -q 'Type: *DYN' || fail "bin/velmok is not position-independent" ;;
+esac
 readelf -lW "$program" | grep -q 'INTERP' && fail "bin/velmok names a program interpreter"
 readelf -dW "$program" | grep -q '(NEEDED)' && fail "bin/velmok needs a shared library"
 case $processor in
   aarch64) machine="AArch64" ;;
   armhf) machine="ARM" ;;
+  riscv64) machine="RISC-V" ;;
   *) machine="Advanced Micro Devices X86-64" ;;
 esac
 readelf -hW "$program" | grep -q "Machine: *$machine$" ||

@@ -70,7 +70,7 @@ std::uintptr_t running_displacement() {
   auto base = reinterpret_cast<const unsigned char*>(GetModuleHandleA(nullptr));
   IMAGE_DOS_HEADER dos;
   std::memcpy(&dos, base, sizeof dos);
-  IMAGE_NT_HEADERS64 nt;
+  IMAGE_NT_HEADERS nt;  // the 32-bit or 64-bit headers, as this build's
   std::memcpy(&nt, base + dos.e_lfanew, sizeof nt);
   return reinterpret_cast<std::uintptr_t>(base) - nt.OptionalHeader.ImageBase;
 #else
