@@ -4,7 +4,6 @@
 
 #include "runtime/alloc.hpp"
 #include "runtime/bytes.hpp"
-#include "runtime/decimal_conversion.hpp"
 #include "runtime/errors.hpp"
 #include "runtime/lock.hpp"
 #include "runtime/options.hpp"

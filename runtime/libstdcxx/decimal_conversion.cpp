@@ -1,6 +1,6 @@
-// The decimal conversions of runtime/decimal_conversion.hpp by GCC's C++
+// The decimal conversions of runtime/platform.hpp by GCC's C++
 // library, which the Linux and the Windows builds link.
-#include "runtime/decimal_conversion.hpp"
+#include "runtime/platform.hpp"
 
 namespace rt::platform {
 

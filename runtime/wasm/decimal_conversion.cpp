@@ -1,10 +1,10 @@
-// The decimal conversions of runtime/decimal_conversion.hpp for the
+// The decimal conversions of runtime/platform.hpp for the
 // WebAssembly build, whose C++ library (emscripten's libc++ 14) converts
 // integers only: a text to binary32 by fast_float, the library that GCC's
 // own from_chars is built on; a double in fixed notation by the C library's
 // formatted output, which converts the exact binary value and rounds to
 // nearest as GCC's to_chars does.
-#include "runtime/decimal_conversion.hpp"
+#include "runtime/platform.hpp"
 
 #include <cmath>
 #include <cstdio>
