@@ -49,6 +49,13 @@ set_property(TARGET velmok-small-memory APPEND PROPERTY LINK_DEPENDS
 # calls exit() with its result; and velmok.html, the one file that holds it
 # with the terminal and the line discipline from the npm packages of
 # web/package-lock.json (tools/install-deps installs them in build/npm).
+# Binaryen runs its -O1 passes once more after Asyncify's instrumentation
+# (BINARYEN_EXTRA_PASSES), which the link at -O1 would otherwise leave as
+# Asyncify writes it, with a local of its own for every value that it saves
+# and restores: the module is half as large, and no function is inlined
+# (the trace keeps chislo, velmok and main).  No file system of
+# emscripten's (FILESYSTEM=0): the program's descriptors are the
+# terminal's, and its script is half as large and starts sooner.
 set(VELMOK_NPM_MODULES "${PROJECT_SOURCE_DIR}/build/npm/node_modules" CACHE PATH
     "The npm packages of web/package-lock.json (tools/install-deps package installs them there)")
 foreach(file @xterm/xterm/lib/xterm.js @xterm/xterm/css/xterm.css xterm-pty/index.js esbuild/package.json)
@@ -63,7 +70,7 @@ add_executable(velmok-page)
 set_target_properties(velmok-page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 velmok_link_program_objects(velmok-page)
 target_link_options(velmok-page PRIVATE ${velmok_wasm_link_options} -sENVIRONMENT=web -sSINGLE_FILE=1
-                    -sMODULARIZE=1 -sEXPORT_NAME=createVelmok -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main,_exit
+                    -sBINARYEN_EXTRA_PASSES=-O1 -sFILESYSTEM=0 -sMODULARIZE=1 -sEXPORT_NAME=createVelmok -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main,_exit
                     -sEXPORTED_RUNTIME_METHODS=ccall -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
                     "SHELL:--js-library ${web}/terminal_io.js")
 set_property(TARGET velmok-page APPEND PROPERTY LINK_DEPENDS "${web}/terminal_io.js")
