@@ -193,6 +193,16 @@
     });
   }
 
+  // The bytes that the program writes as the list of numbers that the line
+  // discipline takes, copied one by one: Array.from, the obvious way, takes
+  // 2 ms at its first call in WPE WebKit 2.38, a tenth of the page's own
+  // time to the menu there.
+  function byteList(bytes) {
+    var list = new Array(bytes.length);
+    for (var i = 0; i < bytes.length; ++i) list[i] = bytes[i];
+    return list;
+  }
+
   // One run of the program, on a line discipline of its own.
   function startSession() {
     var pty = openpty();
@@ -221,7 +231,7 @@
 
     var program = loadProgram();
     program.descriptors.write = function (fd, bytes) {
-      if (!ended) pty.slave.write(Array.from(bytes));
+      if (!ended) pty.slave.write(byteList(bytes));
     };
     program.descriptors.exit = end;
     program.descriptors.read = function (length) {
