@@ -5,9 +5,10 @@
 // terminal's script is read, and the module's script, emscripten's, which
 // makes an instance of it) and the page's own scripts (start_check.js,
 // page.js) written into it, each script built down by esbuild to the
-// JavaScript of the oldest browsers that the page serves (`baseline`).  With a SITE_DIRECTORY, also the site, velmok as an app
-// that installs and works offline: the same page as index.html with the
-// links of the app, its manifest (manifest.webmanifest), its service worker
+// JavaScript of the oldest browsers that the page serves (`baseline`).
+// With a SITE_DIRECTORY, also the site, velmok as an app that installs and
+// works offline: the same page as index.html with the links of the app,
+// its manifest (manifest.webmanifest), its service worker
 // (service-worker.js) and its icons, drawn from icon.svg by rsvg-convert.
 //   node make_page.mjs OUTPUT VERSION NODE_MODULES MODULE_JS MODULE_WASM [SITE_DIRECTORY RSVG_CONVERT]
 import {execFileSync} from 'node:child_process';
