@@ -27,12 +27,15 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 const menu = spawnSync(process.execPath, [nodeProgram], {input: '', stdio: ['pipe', 'pipe', 'ignore']})
   .stdout.toString('utf8').replace(/\n/g, '\r\n');
 
-// The bare page: velmok.html's first two scripts (the start check and the
-// terminal) and then a script of its own instead of the other three.
+// The bare page: velmok.html's start check and terminal, its first and
+// third scripts, and then a script of its own instead of the other four
+// (the module's compilation, the line discipline, the module's script and
+// the page's script).
 function barePage(fontSize) {
   const html = readFileSync(page, 'utf8');
   const scripts = [...html.matchAll(/<script>[^]*?<\/script>\n?/g)];
-  if (scripts.length !== 5) throw new Error(`${page}: ${scripts.length} scripts, not the five of make_page.mjs`);
+  if (scripts.length !== 6) throw new Error(`${page}: ${scripts.length} scripts, not the six of make_page.mjs`);
+  const end = (script) => script.index + script[0].length;
   const own = `<script>
 var terminal = new Terminal({cols: 80, rows: 24, fontSize: ${fontSize}, screenReaderMode: true, cursorBlink: true, scrollback: 1000,
   fontFamily: '"DejaVu Sans Mono", "Liberation Mono", Menlo, Consolas, "Courier New", monospace'});
@@ -42,7 +45,8 @@ window.bareShownAt = performance.now();
 </script>
 `;
   const file = join(work, `bare-${fontSize}.html`);
-  writeFileSync(file, html.slice(0, scripts[2].index) + own + html.slice(scripts[4].index + scripts[4][0].length));
+  writeFileSync(file, html.slice(0, scripts[1].index) + html.slice(scripts[2].index, end(scripts[2])) + own +
+                      html.slice(end(scripts[5])));
   return pathToFileURL(file).href;
 }
 

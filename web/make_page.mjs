@@ -1,21 +1,23 @@
 // Makes velmok.html, one file that needs nothing else: the page's template
 // (velmok.html.in) with the terminal's style sheet and script
-// (@xterm/xterm), the line discipline (xterm-pty), the program (the
-// module's script, the module embedded in it) and the page's own scripts
-// (start_check.js, page.js) written into it, each script built down by
-// esbuild to the JavaScript of the oldest browsers that the page serves
-// (`baseline`).  With a SITE_DIRECTORY, also the site, velmok as an app
-// that installs and works offline: the same page as index.html with the
-// links of the app, its manifest (manifest.webmanifest), its service worker
+// (@xterm/xterm), the line discipline (xterm-pty), the program (its
+// module in base64 in compile_module.js, which compiles it before the
+// terminal's script is read, and the module's script, emscripten's, which
+// makes an instance of it) and the page's own scripts (start_check.js,
+// page.js) written into it, each script built down by esbuild to the
+// JavaScript of the oldest browsers that the page serves (`baseline`).
+// With a SITE_DIRECTORY, also the site, velmok as an app that installs and
+// works offline: the same page as index.html with the links of the app,
+// its manifest (manifest.webmanifest), its service worker
 // (service-worker.js) and its icons, drawn from icon.svg by rsvg-convert.
-//   node make_page.mjs OUTPUT VERSION NODE_MODULES MODULE_JS [SITE_DIRECTORY RSVG_CONVERT]
+//   node make_page.mjs OUTPUT VERSION NODE_MODULES MODULE_JS MODULE_WASM [SITE_DIRECTORY RSVG_CONVERT]
 import {execFileSync} from 'node:child_process';
 import {mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-const [output, version, nodeModules, moduleJs, siteDirectory, rsvgConvert] = process.argv.slice(2);
+const [output, version, nodeModules, moduleJs, moduleWasm, siteDirectory, rsvgConvert] = process.argv.slice(2);
 const web = dirname(fileURLToPath(import.meta.url));
 const esbuild = createRequire(join(resolve(nodeModules), 'index.js'))('esbuild');
 
@@ -52,12 +54,13 @@ function filled(template, parts) {
 // 'unsafe-eval' beside 'wasm-unsafe-eval': Safari before 16 and Chrome
 // before 97 compile WebAssembly only under the former.
 const policy = "default-src 'none'; script-src 'unsafe-inline' 'unsafe-eval' 'wasm-unsafe-eval'; " +
-               "style-src 'unsafe-inline'; img-src data:; font-src data:; connect-src data:";
+               "style-src 'unsafe-inline'; img-src data:; font-src data:";
 const sitePolicy = policy.replace('img-src data:', "img-src 'self' data:") + "; manifest-src 'self'; worker-src 'self'";
 
 const scripts = {
   '@XTERM_CSS@': readFileSync(join(nodeModules, '@xterm/xterm/css/xterm.css'), 'utf8'),
   '@START_CHECK_JS@': scriptFile(join(web, 'start_check.js')),
+  '@COMPILE_MODULE_JS@': script(filled('compile_module.js', {'@MODULE_BASE64@': readFileSync(moduleWasm).toString('base64')})),
   '@XTERM_JS@': scriptFile(join(nodeModules, '@xterm/xterm/lib/xterm.js')),
   '@PTY_JS@': scriptFile(join(nodeModules, 'xterm-pty/index.js')),
   '@MODULE_JS@': scriptFile(moduleJs),

@@ -71,24 +71,41 @@
     };
   }
 
-  // An instance of the program: its module is compiled and instantiated
-  // while the page goes on, and the session that takes it sets what its
-  // descriptors do.  The first one is asked for before the terminal is
-  // made, so that the two are made at the same time.
+  // An instance of the program, made from the module that
+  // web/compile_module.js has compiled, and the session that takes it sets
+  // what its descriptors do.  The instance is made as soon as the module
+  // is compiled, at once where it already is, without waiting for the
+  // engine's next task, before which it may lay out and draw the page.
   function loadProgram() {
     var descriptors = {};
-    return {
-      descriptors: descriptors,
-      ready: createVelmok({
+    var ready = new Promise(function (resolve, reject) {
+      createVelmok({
         terminalWrite: function (fd, bytes) { descriptors.write(fd, bytes); },
         terminalRead: function (length) { return descriptors.read(length); },
         onExit: function (code) { descriptors.exit(code); },
         print: function () {},
         printErr: function () {},
-      }),
-    };
+        instantiateWasm: function (imports, receiveInstance) {
+          window.velmokModule.then(function (module) {
+            var instance;
+            try {
+              instance = new WebAssembly.Instance(module, imports);
+            } catch (error) {
+              // Older Chromes make an instance of a module of more than 4 KB
+              // on the page's thread only through a promise.
+              if (!(error instanceof RangeError)) throw error;
+              return WebAssembly.instantiate(module, imports).then(function (made) {
+                receiveInstance(made, module);
+              });
+            }
+            receiveInstance(instance, module);
+          }).catch(reject);
+          return {};
+        },
+      }).then(resolve, reject);
+    });
+    return {descriptors: descriptors, ready: ready};
   }
-  var firstProgram = loadProgram();
 
   var size = layout();
   var terminal = new Terminal({
@@ -176,6 +193,16 @@
     });
   }
 
+  // The bytes that the program writes as the list of numbers that the line
+  // discipline takes, copied one by one: Array.from, the obvious way, takes
+  // 2 ms at its first call in WPE WebKit 2.38, a tenth of the page's own
+  // time to the menu there.
+  function byteList(bytes) {
+    var list = new Array(bytes.length);
+    for (var i = 0; i < bytes.length; ++i) list[i] = bytes[i];
+    return list;
+  }
+
   // One run of the program, on a line discipline of its own.
   function startSession() {
     var pty = openpty();
@@ -202,10 +229,9 @@
       if (signal === 'SIGINT') end(130);
     });
 
-    var program = firstProgram || loadProgram();
-    firstProgram = null;
+    var program = loadProgram();
     program.descriptors.write = function (fd, bytes) {
-      if (!ended) pty.slave.write(Array.from(bytes));
+      if (!ended) pty.slave.write(byteList(bytes));
     };
     program.descriptors.exit = end;
     program.descriptors.read = function (length) {

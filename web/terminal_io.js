@@ -6,8 +6,19 @@
 // promise of the bytes; none at the end of input).  The program's code is
 // suspended during the wait and resumed after it (emscripten's Asyncify,
 // which needs no shared memory and so works in a page opened from a file).
+// The module has no file system of emscripten's (-sFILESYSTEM=0): fstat
+// tells that the three descriptors are a terminal, a character device, so
+// that the program writes each line out as it would to a terminal on Linux.
 // WASI's error numbers: 8 for a descriptor that is not open.
 mergeInto(LibraryManager.library, {
+  __syscall_fstat64__sig: 'iii',
+  __syscall_fstat64: function(fd, status) {
+    if (fd < 0 || fd > 2) return -8;
+    // struct stat of emscripten's C library: 88 bytes, st_mode at 12.
+    HEAPU8.fill(0, status, status + 88);
+    HEAP32[(status + 12) >> 2] = 0x2190;  // S_IFCHR | 0620
+    return 0;
+  },
   fd_write__sig: 'iiiii',
   fd_write: function(fd, iov, iovcnt, pnum) {
     if (fd !== 1 && fd !== 2) return 8;

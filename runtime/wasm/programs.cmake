@@ -49,6 +49,17 @@ set_property(TARGET velmok-small-memory APPEND PROPERTY LINK_DEPENDS
 # calls exit() with its result; and velmok.html, the one file that holds it
 # with the terminal and the line discipline from the npm packages of
 # web/package-lock.json (tools/install-deps installs them in build/npm).
+# Its module, velmok-page.wasm, is not embedded in velmok-page.js: the page
+# carries it in a script of its own, which compiles it before the
+# terminal's script is read, and the page makes each instance from that
+# compiled module (web/make_page.mjs, web/compile_module.js).  Binaryen runs
+# its -O1 passes once more after Asyncify's instrumentation
+# (BINARYEN_EXTRA_PASSES), which the link at -O1 would otherwise leave as
+# Asyncify writes it, with a local of its own for every value that it saves
+# and restores: the module is half as large, and no function is inlined
+# (the trace keeps chislo, velmok and main).  No file system of
+# emscripten's (FILESYSTEM=0): the program's descriptors are the
+# terminal's, and its script is half as large and starts sooner.
 set(VELMOK_NPM_MODULES "${PROJECT_SOURCE_DIR}/build/npm/node_modules" CACHE PATH
     "The npm packages of web/package-lock.json (tools/install-deps package installs them there)")
 foreach(file @xterm/xterm/lib/xterm.js @xterm/xterm/css/xterm.css xterm-pty/index.js esbuild/package.json)
@@ -62,8 +73,8 @@ set(web "${PROJECT_SOURCE_DIR}/web")
 add_executable(velmok-page)
 set_target_properties(velmok-page PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 velmok_link_program_objects(velmok-page)
-target_link_options(velmok-page PRIVATE ${velmok_wasm_link_options} -sENVIRONMENT=web -sSINGLE_FILE=1
-                    -sMODULARIZE=1 -sEXPORT_NAME=createVelmok -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main,_exit
+target_link_options(velmok-page PRIVATE ${velmok_wasm_link_options} -sENVIRONMENT=web -sBINARYEN_EXTRA_PASSES=-O1
+                    -sFILESYSTEM=0 -sMODULARIZE=1 -sEXPORT_NAME=createVelmok -sINVOKE_RUN=0 -sEXPORTED_FUNCTIONS=_main,_exit
                     -sEXPORTED_RUNTIME_METHODS=ccall -sASYNCIFY=1 -sASYNCIFY_IGNORE_INDIRECT=1 -sASYNCIFY_IMPORTS=wasi_snapshot_preview1.fd_read
                     "SHELL:--js-library ${web}/terminal_io.js")
 set_property(TARGET velmok-page APPEND PROPERTY LINK_DEPENDS "${web}/terminal_io.js")
@@ -75,8 +86,10 @@ set(velmok_site_files index.html manifest.webmanifest service-worker.js icon-192
 list(TRANSFORM velmok_site_files PREPEND "${PROJECT_BINARY_DIR}/site/" OUTPUT_VARIABLE velmok_site_paths)
 add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/velmok.html" ${velmok_site_paths}
   COMMAND "${VELMOK_NODE}" "${web}/make_page.mjs" "${PROJECT_BINARY_DIR}/velmok.html" "${PROJECT_VERSION}"
-          "${VELMOK_NPM_MODULES}" "$<TARGET_FILE:velmok-page>" "${PROJECT_BINARY_DIR}/site" "${VELMOK_RSVG_CONVERT}"
+          "${VELMOK_NPM_MODULES}" "$<TARGET_FILE:velmok-page>" "${PROJECT_BINARY_DIR}/velmok-page.wasm"
+          "${PROJECT_BINARY_DIR}/site" "${VELMOK_RSVG_CONVERT}"
   DEPENDS velmok-page "${web}/make_page.mjs" "${web}/velmok.html.in" "${web}/page.js" "${web}/start_check.js"
+          "${web}/compile_module.js"
           "${web}/service-worker.js" "${web}/manifest.webmanifest" "${web}/icon.svg"
           "${VELMOK_NPM_MODULES}/@xterm/xterm/lib/xterm.js" "${VELMOK_NPM_MODULES}/@xterm/xterm/css/xterm.css"
           "${VELMOK_NPM_MODULES}/xterm-pty/index.js" "${VELMOK_NPM_MODULES}/esbuild/package.json"

@@ -330,8 +330,10 @@ async function messageScenario(browser) {
     {name: 'no-javascript', what: 'JavaScript switched off', before: (page) => page.setJavaScriptEnabled(false)},
     {name: 'no-webassembly', what: 'WebAssembly removed',
      before: (page) => page.evaluateOnNewDocument(() => { delete window.WebAssembly; })},
+    // Refused both ways that the page may make its instance.
     {name: 'start-failure', what: 'the module refused',
      before: (page) => page.evaluateOnNewDocument(() => {
+       WebAssembly.Instance = function () { throw new Error('refused by the test'); };
        WebAssembly.instantiate = () => Promise.reject(new Error('refused by the test'));
      })},
   ];
