@@ -1,9 +1,10 @@
 #include "console/decimal.hpp"
 
-#include <charconv>
 #include <cstdint>
 #include <limits>
 #include <system_error>
+
+#include "runtime/rt.hpp"
 
 namespace console::detail {
 
@@ -41,9 +42,9 @@ bool decimal_to_binary32(const char* text, std::size_t length, float& value) {
   const char* end = text + length;
   bool negative = length > 0 && text[0] == '-';
   const char* start = length > 0 && (text[0] == '-' || text[0] == '+') ? text + 1 : text;
-  // from_chars takes no plus sign; the minus is applied after, so -0 is -0.
+  // The conversion takes no plus sign; the minus is applied after, so -0 is -0.
   float magnitude = 0.0f;
-  auto [ptr, error] = std::from_chars(start, end, magnitude, std::chars_format::general);
+  auto [ptr, error] = rt::platform::float_from_decimal(start, end, magnitude);
   if (error == std::errc::result_out_of_range) {
     magnitude = magnitude_at_least_one(start, end) ? std::numeric_limits<float>::infinity() : 0.0f;
   } else if (error != std::errc{} || ptr != end) {

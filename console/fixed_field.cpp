@@ -1,7 +1,5 @@
 #include "console/fixed_field.hpp"
 
-#include <bit>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -33,7 +31,8 @@ bool scaled_magnitude(float magnitude, std::int32_t decimals, std::uint64_t& sca
       1'000'000, 10'000'000, 100'000'000, 1'000'000'000, 10'000'000'000, 100'000'000'000,
   };
   if (decimals < 0 || decimals >= static_cast<std::int32_t>(std::size(powers_of_ten))) return false;
-  auto bits = std::bit_cast<std::uint32_t>(magnitude);
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &magnitude, sizeof bits);
   std::uint32_t biased_exponent = bits >> 23;
   std::uint64_t significand = bits & 0x7FFFFFu;
   // value = significand * 2^power; a subnormal value has the exponent of the smallest normal one.
@@ -77,13 +76,12 @@ char* fixed_digits(char* end, std::size_t size, float magnitude, std::int32_t de
     }
     return first;
   }
-  // One byte stays free for the point that to_chars omits without decimals.
+  // One byte stays free for the point that the conversion omits without decimals.
   char* start = end - size;
-  auto [last, error] =
-      std::to_chars(start, end - 1, static_cast<double>(magnitude), std::chars_format::fixed, decimals);
+  auto [last, error] = rt::platform::fixed_decimal(start, end - 1, static_cast<double>(magnitude), decimals);
   if (error != std::errc{}) return nullptr;
   auto length = static_cast<std::size_t>(last - start);
-  // to_chars writes "0.xxx" below 1, and no point when there are no decimals.
+  // The conversion writes "0.xxx" below 1, and no point when there are no decimals.
   if (start[0] == '0') {
     ++start;
     --length;

@@ -2,7 +2,6 @@
 
 #include "console/failure.hpp"
 #include "console/fixed_field.hpp"
-#include "console/record_end.hpp"
 #include "console/settings.hpp"
 #include "console/statement.hpp"
 #include "console/unit.hpp"
@@ -26,6 +25,7 @@ void emit(Unit& unit, const char* bytes, std::size_t count) {
 }
 
 [[gnu::always_inline]] inline void end_record(Unit& unit) {
+  using rt::platform::record_end;
   char* end = record_space(unit.record, record_end.size());
   for (char byte : record_end) *end++ = byte;
   unit.record.fill += record_end.size();

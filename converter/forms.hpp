@@ -1,12 +1,12 @@
 // The two forms as the dialogue reads them, with their statements' lines.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 #include <string_view>
 
-// The binary32 number nearest to 1e-5: a smaller part is refused.
-inline constexpr float threshold = std::bit_cast<float>(0x3727C5ACu);
+// The binary32 number nearest to 1e-5 (bits 0x3727C5AC), written exactly:
+// a smaller part is refused.
+inline constexpr float threshold = 0x1.4f8b58p-17f;
 
 struct FormPrompts {
   std::int32_t active_line;

@@ -5,8 +5,6 @@
 #include "converter/velmok.hpp"
 #include "runtime/rt.hpp"
 
-#include "converter/platform.hpp"
-
 // Kept and never read: the entry records its command line as it always has.
 static int argument_count;
 static char** argument_vector;
@@ -14,7 +12,7 @@ static char** argument_vector;
 int main(int argc, char* argv[]) {
   argument_count = argc;
   argument_vector = argv;
-  rt::set_options(7, run_time_options);
+  rt::set_options(7, rt::platform::run_time_options);
   velmok();
   console::finish_output();
   return 0;

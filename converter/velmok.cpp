@@ -11,6 +11,7 @@
 #include "converter/screen.hpp"
 #include "converter/source.hpp"
 #include "converter/sub.hpp"
+#include "runtime/rt.hpp"
 
 // Internal linkage: a stack trace shows their plain names.
 
@@ -45,7 +46,7 @@ static void write_result(std::int32_t line, std::string_view format, std::string
   console::st_write_done(io);
 }
 
-static void clear() { clear_screen(clear_command.data(), clear_command.size()); }
+static void clear() { clear_screen(rt::platform::clear_command.data(), rt::platform::clear_command.size()); }
 
 // The shorter text counts as padded with blanks.
 static bool same_text(std::string_view a, std::string_view b) {

@@ -1,4 +1,4 @@
-# Run by CPack after the zip of the page (packaging/web.cmake): the zip of
+# Run by CPack after the zip of the page (packaging/wasm.cmake): the zip of
 # the site beside it, velmok-<version>-site.zip, whose one folder of that
 # name is to be put as it is on a static web host: the app's page, manifest,
 # service worker and icons (the WebAssembly build's folder site/), with the

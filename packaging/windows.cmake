@@ -3,6 +3,24 @@
 # velmok-<version>-win64.zip, and as the installer velmok-<version>-win64.exe
 # (win32 for the 32-bit build).
 # The texts are written as Windows wants them: UTF-8 with CR LF line ends.
+velmok_notice(VELMOK_NOTICES libbacktrace "from GCC 12: the stack traces of the diagnostics")
+velmok_notice(VELMOK_NOTICES winpthreads "from mingw-w64: the threads of the C++ library")
+
+# The manual as text, MANUAL.txt and MANUAL.ru.txt, rendered by groff from
+# the manual pages when velmok-win is built.
+find_program(VELMOK_GROFF groff REQUIRED)
+function(velmok_manual_text page text)
+  set(doc "${PROJECT_BINARY_DIR}/doc")
+  add_custom_command(OUTPUT "${doc}/${text}"
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${VELMOK_GROFF} -DPAGE=${doc}/${page} -DTEXT=${doc}/${text}
+            -P ${PROJECT_SOURCE_DIR}/doc/manual_text.cmake
+    DEPENDS "${doc}/${page}" "${PROJECT_SOURCE_DIR}/doc/manual_text.cmake" VERBATIM)
+endfunction()
+velmok_manual_text(velmok.1 MANUAL.txt)
+velmok_manual_text(ru/velmok.1 MANUAL.ru.txt)
+add_custom_target(velmok_manual_text ALL
+  DEPENDS "${PROJECT_BINARY_DIR}/doc/MANUAL.txt" "${PROJECT_BINARY_DIR}/doc/MANUAL.ru.txt")
+
 install(TARGETS velmok RUNTIME DESTINATION .)
 # What differs between the 32-bit and the 64-bit build: what the read-me
 # files say of the kind of Windows the program is for, the packages' system
@@ -50,8 +68,8 @@ set(CPACK_PACKAGE_VENDOR "The velmok developers")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY velmok)
 set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY velmok)
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/converter/velmok-win.ico")
-set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/converter/velmok-win.ico")
+set(CPACK_NSIS_MUI_ICON "${PROJECT_SOURCE_DIR}/runtime/windows/velmok-win.ico")
+set(CPACK_NSIS_MUI_UNIICON "${PROJECT_SOURCE_DIR}/runtime/windows/velmok-win.ico")
 set(CPACK_NSIS_INSTALLED_ICON_NAME velmok-win.exe)
 # The installer is the same bytes from every build of the same sources: the
 # files keep no date of their own.

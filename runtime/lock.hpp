@@ -3,13 +3,7 @@
 // its end call.  Zero-filled is unlocked (units come from xcalloc).
 #pragma once
 
-#if defined(VELMOK_PLATFORM_WINDOWS)
-#include "runtime/windows/lock.hpp"
-#elif defined(VELMOK_PLATFORM_POSIX) || defined(VELMOK_PLATFORM_WASM)
-#include "runtime/posix/lock.hpp"
-#else
-#error "no platform: the build defines VELMOK_PLATFORM_<NAME> (CMakeLists.txt)"
-#endif
+#include "runtime/platform.hpp"
 
 namespace rt {
 

@@ -3,10 +3,11 @@
 #include "runtime/signals.hpp"
 
 #include <csignal>
+#include <cstddef>
+#include <iterator>
 
 #include "runtime/diagnostic_line.hpp"
 #include "runtime/fatal_signals.hpp"
-#include "runtime/platform.hpp"
 #include "runtime/stack_trace.hpp"
 
 namespace rt::detail {
@@ -15,9 +16,9 @@ namespace {
 
 volatile std::sig_atomic_t report_in_progress = 0;
 
-const platform::FatalSignal* fatal_signal_named(int number) {
-  for (const platform::FatalSignal& signal : platform::fatal_signals)
-    if (platform::signal_number(signal) == number) return &signal;
+const FatalSignal* fatal_signal_named(int number) {
+  for (std::size_t i = 0; i < std::size(fatal_signals); ++i)
+    if (platform::fatal_signal_numbers[i] == number) return &fatal_signals[i];
   return nullptr;
 }
 
@@ -25,7 +26,7 @@ void fatal_signal_handler(int number) {
   // A second signal during a report takes effect after it.
   if (report_in_progress) std::raise(number);
   report_in_progress = 1;
-  const platform::FatalSignal* signal = fatal_signal_named(number);
+  const FatalSignal* signal = fatal_signal_named(number);
   DiagnosticLine()
       .text("\nProgram received signal ")
       .text(signal != nullptr ? signal->name : "???")
@@ -42,8 +43,8 @@ void fatal_signal_handler(int number) {
 }  // namespace
 
 void install_fatal_signal_handler() {
-  for (const platform::FatalSignal& signal : platform::fatal_signals)
-    if (int number = platform::signal_number(signal); number != 0) std::signal(number, fatal_signal_handler);
+  for (int number : platform::fatal_signal_numbers)
+    if (number != 0) std::signal(number, fatal_signal_handler);
 }
 
 }  // namespace rt::detail

@@ -1,4 +1,5 @@
-// The lock of the Linux and the WebAssembly builds: nothing to hold, nothing to pay.
+// The lock of the Linux and the WebAssembly builds: nothing to hold, nothing
+// to pay (one thread).
 #pragma once
 
 namespace rt {

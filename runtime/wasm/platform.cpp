@@ -2,19 +2,15 @@
 // descriptors (velmok.js) or over the terminal of a page (velmok.html),
 // whose JavaScript side answers the reads and the writes.  Neither has a
 // shell: run_command knows the one command that the program runs, clear.
-// Its descriptors are those of posix/descriptors.cpp.
+// Its descriptors are those of posix/descriptors.cpp, its decimal
+// conversions decimal_conversion.cpp, its trace stack_trace.cpp.
 #include "runtime/platform.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <string_view>
 
-#include "runtime/fatal_signals.hpp"
-
 namespace rt::platform {
-
-// emscripten's C library numbers the signals as Linux does.
-int signal_number(const FatalSignal& signal) { return signal.posix; }
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <iterator>
 
-#include "runtime/utf16_text.hpp"
+#include "runtime/windows/utf16_text.hpp"
 
 namespace rt::platform::windows_console {
 

@@ -1,4 +1,7 @@
-// The seam of runtime/platform.hpp for Windows (mingw-w64's C library).
+// Windows's part of the seam of runtime/platform.hpp (mingw-w64's C
+// library): the descriptors, a console among them (console.cpp), the error
+// texts, the shell and the lock; its decimal conversions are
+// libstdcxx/decimal_conversion.cpp, its trace stack_trace.cpp.
 #include "runtime/platform.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -10,12 +13,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 
-#include "runtime/fatal_signals.hpp"
 #include "runtime/windows/console.hpp"
-#include "runtime/windows/lock.hpp"
 
 namespace rt {
 
@@ -76,8 +78,9 @@ long write_fd(int fd, const void* bytes, std::size_t count) {
 
 void close_fd(int fd) { _close(fd); }
 
-int signal_number(const FatalSignal& signal) { return signal.windows; }
-
 void error_text(int errnum, char* text, std::size_t size) { copy_error_text(std::strerror(errnum), text, size); }
+
+// cmd.exe, as %COMSPEC% names it.
+int run_command(const char* command) { return std::system(command); }
 
 }  // namespace rt::platform

@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "runtime/trace_writer.hpp"
+#include "runtime/libbacktrace/trace_writer.hpp"
 
 namespace rt::detail {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <iterator>
 
-#include "converter/platform.hpp"
 #include "runtime/options.hpp"
+#include "runtime/platform.hpp"
 
 namespace testing_support {
 
@@ -19,6 +19,7 @@ namespace testing_support {
 // program has it, for the reports that ask whether a trace is wanted.
 inline void apply_program_options() {
   constexpr std::size_t stack_trace_word = 3;  // rt::Options::backtrace
+  using rt::platform::run_time_options;
   std::int32_t words[std::size(run_time_options)];
   std::copy(std::begin(run_time_options), std::end(run_time_options), words);
   words[stack_trace_word] = 0;

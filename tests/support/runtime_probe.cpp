@@ -18,9 +18,9 @@
 #endif
 
 #include "console/io.hpp"
-#include "converter/platform.hpp"
 #include "runtime/alloc.hpp"
 #include "runtime/options.hpp"
+#include "runtime/platform.hpp"
 
 // Out of line, so that the compiler cannot see the zero and the null pointer.
 extern "C" [[gnu::noinline]] int probe_divide(int divisor) {
@@ -69,7 +69,7 @@ extern "C" void probe_read() {
 }
 
 int main(int argc, char* argv[]) {
-  rt::set_options(7, run_time_options);
+  rt::set_options(7, rt::platform::run_time_options);
   const char* what = argc > 1 ? argv[1] : "";
   if (std::strcmp(what, "raise") == 0 && argc > 2) std::raise(std::atoi(argv[2]));
   if (std::strcmp(what, "segfault") == 0) probe_segfault(nullptr);

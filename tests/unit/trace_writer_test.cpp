@@ -29,8 +29,8 @@
 #include <sstream>
 #include <string>
 
+#include "runtime/libbacktrace/trace_writer.hpp"
 #include "runtime/platform.hpp"
-#include "runtime/trace_writer.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/utf16_text.hpp"
+#include "runtime/windows/utf16_text.hpp"
 
 namespace {
 

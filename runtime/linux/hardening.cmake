@@ -7,11 +7,11 @@
 # a byte that the program writes.
 #
 # Not in the sanitizer and fuzzing builds, whose run time does its own
-# checks (AddressSanitizer and fortified calls do not go together), nor in
-# the Windows build, where the linker already marks the program for
-# address-space randomisation and no-execute data, nor in the WebAssembly
-# build, whose code the engine keeps apart from its memory.
-if(WIN32 OR EMSCRIPTEN OR VELMOK_SANITIZE OR VELMOK_FUZZ)
+# checks (AddressSanitizer and fortified calls do not go together).  (The
+# Windows linker marks its program for address-space randomisation and
+# no-execute data itself; a WebAssembly engine keeps code apart from
+# memory.)
+if(VELMOK_SANITIZE OR VELMOK_FUZZ)
   return()
 endif()
 add_compile_definitions("$<${velmok_optimised}:_FORTIFY_SOURCE=2>")
@@ -20,3 +20,7 @@ if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
   add_compile_options("$<${velmok_optimised}:-fcf-protection>")
 endif()
 add_link_options("$<${velmok_optimised}:LINKER:-z,relro,-z,now>")
+# Every object records the options it was compiled with
+# (.GCC.command.line), also one without debug information, whose compile
+# unit cannot record them: the hardening test reads them there.
+add_compile_options("$<${velmok_optimised}:-frecord-gcc-switches>")

@@ -1,4 +1,4 @@
-#include "runtime/utf16_text.hpp"
+#include "runtime/windows/utf16_text.hpp"
 
 #include <algorithm>
 #include <cstring>

@@ -1,26 +1,14 @@
-// The seam of runtime/platform.hpp for Linux.
+// Linux's part of the seam of runtime/platform.hpp: the error texts and the
+// shell; its descriptors are posix/descriptors.cpp, its decimal conversions
+// libstdcxx/decimal_conversion.cpp, its trace stack_trace.cpp.
 #include "runtime/platform.hpp"
 
-#include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <locale.h>
 
-#include "runtime/fatal_signals.hpp"
-
 namespace rt::platform {
-
-static_assert([] {
-  constexpr int numbers[] = {SIGQUIT, SIGILL, SIGABRT, SIGFPE, SIGSEGV, SIGBUS, SIGSYS, SIGTRAP, SIGXCPU, SIGXFSZ};
-  static_assert(std::size(numbers) == std::size(fatal_signals));
-  for (std::size_t i = 0; i < std::size(numbers); ++i)
-    if (fatal_signals[i].posix != numbers[i]) return false;
-  return true;
-}());
-
-int signal_number(const FatalSignal& signal) { return signal.posix; }
 
 void error_text(int errnum, char* text, std::size_t size) {
   if (size == 0) return;
@@ -29,5 +17,7 @@ void error_text(int errnum, char* text, std::size_t size) {
   copy_error_text(user != static_cast<locale_t>(0) ? strerror_l(errnum, user) : std::strerror(errnum), text, size);
   if (user != static_cast<locale_t>(0)) freelocale(user);
 }
+
+int run_command(const char* command) { return std::system(command); }
 
 }  // namespace rt::platform

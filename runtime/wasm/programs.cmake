@@ -1,5 +1,5 @@
 # The programs of the WebAssembly build, linked from the same objects as
-# every other build's (converter/CMakeLists.txt includes this file).
+# every other build's (platform.cmake includes this file).
 #
 # What both links share: the code optimised by the compiler (-O2), with no
 # debugging information but with the module's name section, whose function
@@ -95,5 +95,5 @@ add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/velmok.html" ${velmok_site_path
           "${VELMOK_NPM_MODULES}/xterm-pty/index.js" "${VELMOK_NPM_MODULES}/esbuild/package.json"
   COMMENT "Making velmok.html and the site" VERBATIM)
 add_custom_target(velmok_html ALL DEPENDS "${PROJECT_BINARY_DIR}/velmok.html" ${velmok_site_paths})
-# packaging/web.cmake packs them.
+# packaging/wasm.cmake packs them.
 set_property(GLOBAL PROPERTY VELMOK_SITE_FILES ${velmok_site_paths})

@@ -1,11 +1,11 @@
-#include "runtime/trace_writer.hpp"
+#include "runtime/libbacktrace/trace_writer.hpp"
 
 #include <backtrace.h>
 
 #include <cstring>
 
 #include "runtime/diagnostic_line.hpp"
-#include "runtime/line_information_probe.hpp"
+#include "runtime/libbacktrace/line_information_probe.hpp"
 #include "runtime/platform.hpp"
 #include "runtime/stack_trace.hpp"
 

@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "runtime/trace_writer.hpp"
+#include "runtime/libbacktrace/trace_writer.hpp"
 
 namespace rt::detail {
 

@@ -1,0 +1,44 @@
+# The packages of the Linux build: a Debian package and a tarball
+# (debian.cmake, tarball.cmake), both with velmok-portable; make install
+# installs velmok, linked with the system's own C library.
+velmok_notice(VELMOK_NOTICES libbacktrace "from GCC 12: the stack traces of the diagnostics")
+# Where the GNU C Library's source is, and how to link velmok with another
+# version of it, as its licence asks of a program that carries it.
+set(velmok_glibc_source [[its source is that of Debian's source package glibc
+(https://sources.debian.org/src/glibc/). The complete source of velmok is
+free under the MIT licence: to link velmok with another version of the
+library, build it from its source as its CONTRIBUTING.md describes.]])
+# velmok_install_linux(program notices options...): the program as
+# bin/velmok, its manual pages, the read-me files, the changelog, the
+# licence and the file of notices `notices`, in the usual tree under the
+# prefix; the options (COMPONENT ...) go to every rule.
+function(velmok_install_linux program notices)
+  install(PROGRAMS "$<TARGET_FILE:${program}>" DESTINATION ${CMAKE_INSTALL_BINDIR} RENAME velmok ${ARGN})
+  install(FILES "${PROJECT_BINARY_DIR}/doc/velmok.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 ${ARGN})
+  install(FILES "${PROJECT_BINARY_DIR}/doc/ru/velmok.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1 ${ARGN})
+  install(FILES
+    "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/README.ru.md"
+    "${PROJECT_SOURCE_DIR}/CHANGELOG.md" "${PROJECT_SOURCE_DIR}/LICENSE" "${notices}"
+    DESTINATION ${CMAKE_INSTALL_DOCDIR} ${ARGN})
+endfunction()
+set(VELMOK_PORTABLE_NOTICES "${VELMOK_NOTICES}")
+velmok_notice(VELMOK_PORTABLE_NOTICES glibc "the GNU C Library 2.36 of Debian 12: the system calls, memory, locales"
+  "The velmok of the Linux tarballs and Debian packages (velmok-portable) is
+linked statically with the GNU C Library 2.36 as Debian 12 builds it;
+${velmok_glibc_source}")
+velmok_notice(VELMOK_NOTICES glibc "the GNU C Library 2.36 of Debian 12: the rounding modes of its maths library"
+  "The velmok that make install installs uses the shared C library of the
+system and carries two small functions of its maths library, fegetround and
+fesetround, taken from the GNU C Library 2.36 as Debian 12 builds it;
+${velmok_glibc_source}")
+include(${CMAKE_CURRENT_SOURCE_DIR}/debian.cmake)
+set(CPACK_GENERATOR DEB)
+# The sanitizer builds have no velmok-portable.
+if(TARGET velmok-portable)
+  include(${CMAKE_CURRENT_SOURCE_DIR}/tarball.cmake)
+  list(APPEND CPACK_GENERATOR TGZ)
+endif()
+# What differs between the two packages of this build tree is chosen
+# when CPack makes each one.
+configure_file(linux_packages.cmake.in linux_packages.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE "${CMAKE_CURRENT_BINARY_DIR}/linux_packages.cmake")

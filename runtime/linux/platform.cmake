@@ -1,0 +1,85 @@
+# The Linux build (x86-64, 64-bit and 32-bit ARM, 64-bit RISC-V): what it
+# differs in.  Included by CMakeLists.txt before the layers; its functions
+# are called by runtime/CMakeLists.txt (velmok_platform_runtime) and
+# converter/CMakeLists.txt (velmok_platform_link, velmok_platform_programs).
+set(velmok_linux_dir "${CMAKE_CURRENT_LIST_DIR}")
+include(${velmok_linux_dir}/hardening.cmake)
+include(${velmok_linux_dir}/portable.cmake)
+include(${velmok_linux_dir}/symbols.cmake)
+
+# velmok_platform_runtime(target): the run time's files of Linux, the
+# descriptors of a POSIX C library, GCC's decimal conversions, and the
+# stack trace, which reads the program's line information with GCC's
+# libbacktrace.
+function(velmok_platform_runtime target)
+  set(runtime "${PROJECT_SOURCE_DIR}/runtime")
+  target_sources(${target} PRIVATE
+    ${velmok_linux_dir}/platform.cpp ${velmok_linux_dir}/stack_trace.cpp ${velmok_linux_dir}/trace_sort.cpp
+    ${runtime}/posix/descriptors.cpp ${runtime}/libstdcxx/decimal_conversion.cpp
+    ${runtime}/libbacktrace/trace_writer.cpp ${runtime}/libbacktrace/line_information_probe.cpp)
+  # The code that the trace looks up to tell whether the program carries
+  # line information keeps its own where the run time has none
+  # (cmake/trace_information.cmake).
+  set_source_files_properties(${runtime}/libbacktrace/line_information_probe.cpp PROPERTIES
+                              COMPILE_OPTIONS "${velmok_trace_lines}")
+  # libbacktrace comes with GCC itself (libgcc-12-dev): its header in GCC's
+  # own include directory, the static library beside it.  A clang build
+  # (the fuzzing one) asks GCC where they are, and looks for the header
+  # after its own include directories.
+  set(gcc "${CMAKE_CXX_COMPILER}")
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    find_program(VELMOK_GCC NAMES g++-12 g++ REQUIRED)
+    set(gcc "${VELMOK_GCC}")
+    execute_process(COMMAND ${gcc} -print-file-name=include OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
+    target_compile_options(${target} PRIVATE -idirafter "${gcc_include}")
+  endif()
+  execute_process(COMMAND ${gcc} -print-file-name=libbacktrace.a
+                  OUTPUT_VARIABLE VELMOK_LIBBACKTRACE OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT IS_ABSOLUTE "${VELMOK_LIBBACKTRACE}" OR NOT EXISTS "${VELMOK_LIBBACKTRACE}")
+    message(FATAL_ERROR "libbacktrace.a not found beside ${gcc} (Debian package libgcc-12-dev)")
+  endif()
+  target_link_libraries(${target} PUBLIC "${VELMOK_LIBBACKTRACE}")
+  # The trace reads the program's own line information only: libbacktrace's
+  # questions for the loaded modules go through stack_trace.cpp.
+  target_link_options(${target} INTERFACE "LINKER:--wrap=dl_iterate_phdr")
+  # Its tables are sorted by trace_sort.cpp.
+  target_link_options(${target} INTERFACE "LINKER:--wrap=backtrace_qsort")
+endfunction()
+
+# velmok_platform_link(program objects...): what every program made of
+# velmok's objects gets: a symbol table of those objects only.
+function(velmok_platform_link program)
+  velmok_program_symbols(${program} ${ARGN})
+endfunction()
+
+# velmok_platform_programs(): velmok, linked dynamically with the C
+# library, as a program built on its system is (make run, make install);
+# and velmok-portable, the same objects as one static position-independent
+# executable, which needs no shared library: the program of the tarballs
+# and the Debian packages, for any Linux of its architecture, and the one
+# that the end-to-end suites run.  The sanitizer builds have velmok only,
+# since the sanitizers' run time is not linked statically.
+function(velmok_platform_programs)
+  add_executable(velmok)
+  set_target_properties(velmok PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+  velmok_link_program_objects(velmok)
+  # The C++ library and GCC's support library go into the program itself:
+  # resolving their symbols at every start took the dynamic loader longer
+  # than a whole pass of the dialogue.
+  target_link_options(velmok PRIVATE -static-libstdc++ -static-libgcc)
+  # The C++ library's decimal conversions ask for the rounding mode, and
+  # fegetround and fesetround live in the maths library: loading its shared
+  # object resolved dozens of indirect functions and added a fifth of the
+  # start-up's page faults for two tiny calls.  They come from the static
+  # library instead, and a shared library nothing uses is not kept.
+  target_link_options(velmok PRIVATE -Wl,--as-needed -Wl,--undefined=fegetround,--undefined=fesetround
+                      -Wl,--push-state,-Bstatic,-lm,--pop-state)
+  velmok_relink_with_toolchain_libraries(velmok)
+  if(VELMOK_SANITIZE)
+    return()
+  endif()
+  add_executable(velmok-portable)
+  set_target_properties(velmok-portable PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+  velmok_link_program_objects(velmok-portable)
+  velmok_link_portable(velmok-portable)
+endfunction()
