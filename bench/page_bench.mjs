@@ -15,12 +15,11 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {engines, launch, missing} from '../tests/web/browsers.mjs';
+import {engines, launch, missing, until} from '../tests/web/browsers.mjs';
 
 const [page, nodeProgram, nodeModules, loadsText] = process.argv.slice(2);
 const loads = Number(loadsText || 7);
 const work = mkdtempSync(join(tmpdir(), 'velmok-page-bench-'));
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // What the program writes before its first read, with the line ends that
 // the line discipline gives a terminal.
@@ -52,11 +51,7 @@ window.bareShownAt = performance.now();
 
 async function timeToText(browser, url, expression) {
   const tab = await browser.open(url);
-  let time = null;
-  for (let i = 0; i < 600 && time === null; ++i) {
-    time = await tab.evaluate(expression);
-    if (time === null) await sleep(50);
-  }
+  const time = await until(() => tab.evaluate(expression), (shown) => shown !== null, 30);
   await tab.close();
   if (time === null) throw new Error(`${url}: nothing shown in 30 s`);
   return time;
@@ -78,9 +73,10 @@ try {
     try {
       const pageUrl = pathToFileURL(page).href + '?size=80x24';
       const probe = await browser.open(pageUrl);
-      let fontSize = null;
-      while (fontSize === null) fontSize = await probe.evaluate('window.velmok ? velmok.terminal.options.fontSize : null');
+      const fontSize = await until(() => probe.evaluate('window.velmok ? velmok.terminal.options.fontSize : null'),
+                                   (size) => size !== null, 30);
       await probe.close();
+      if (fontSize === null) throw new Error(`${pageUrl}: no terminal in 30 s`);
       const bareUrl = barePage(fontSize);
       const pageTimes = [], bareTimes = [];
       for (let i = 0; i < loads; ++i) {

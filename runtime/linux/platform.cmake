@@ -15,13 +15,8 @@ function(velmok_platform_runtime target)
   set(runtime "${PROJECT_SOURCE_DIR}/runtime")
   target_sources(${target} PRIVATE
     ${velmok_linux_dir}/platform.cpp ${velmok_linux_dir}/stack_trace.cpp ${velmok_linux_dir}/trace_sort.cpp
-    ${runtime}/posix/descriptors.cpp ${runtime}/libstdcxx/decimal_conversion.cpp
-    ${runtime}/libbacktrace/trace_writer.cpp ${runtime}/libbacktrace/line_information_probe.cpp)
-  # The code that the trace looks up to tell whether the program carries
-  # line information keeps its own where the run time has none
-  # (cmake/trace_information.cmake).
-  set_source_files_properties(${runtime}/libbacktrace/line_information_probe.cpp PROPERTIES
-                              COMPILE_OPTIONS "${velmok_trace_lines}")
+    ${runtime}/posix/descriptors.cpp ${runtime}/libstdcxx/decimal_conversion.cpp)
+  velmok_line_information_trace(${target})
   # libbacktrace comes with GCC itself (libgcc-12-dev): its header in GCC's
   # own include directory, the static library beside it.  A clang build
   # (the fuzzing one) asks GCC where they are, and looks for the header

@@ -19,13 +19,8 @@ function(velmok_platform_runtime target)
   set(runtime "${PROJECT_SOURCE_DIR}/runtime")
   target_sources(${target} PRIVATE
     ${velmok_windows_dir}/platform.cpp ${velmok_windows_dir}/console.cpp ${velmok_windows_dir}/utf16_text.cpp
-    ${velmok_windows_dir}/stack_trace.cpp ${runtime}/libstdcxx/decimal_conversion.cpp
-    ${runtime}/libbacktrace/trace_writer.cpp ${runtime}/libbacktrace/line_information_probe.cpp)
-  # The code that the trace looks up to tell whether the program carries
-  # line information keeps its own where the run time has none
-  # (cmake/trace_information.cmake).
-  set_source_files_properties(${runtime}/libbacktrace/line_information_probe.cpp PROPERTIES
-                              COMPILE_OPTIONS "${velmok_trace_lines}")
+    ${velmok_windows_dir}/stack_trace.cpp ${runtime}/libstdcxx/decimal_conversion.cpp)
+  velmok_line_information_trace(${target})
   include(${velmok_windows_dir}/libbacktrace.cmake)
   target_link_libraries(${target} PUBLIC velmok_libbacktrace)
 endfunction()

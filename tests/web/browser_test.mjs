@@ -33,7 +33,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {launch, missing} from './browsers.mjs';
+import {launch, missing, sleep, until} from './browsers.mjs';
 
 const [engine, pagePath, linuxProgram, nodeModules, screenshots] = process.argv.slice(2);
 const lacking = missing(engine);
@@ -50,7 +50,6 @@ function fail(message) {
   failures += 1;
   console.log(`FAIL: ${engine}: ${message}`);
 }
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const screenshot = (name) => join(screenshots, `velmok-page-${name}.png`);
 
 // ---- The Linux program in a tmux pane of the same size --------------------------
@@ -79,16 +78,6 @@ const waiting = (screen) => {
   const text = screen.filter((line) => line !== '');
   return text.length === 0 || /[:=)]$/.test(text[text.length - 1]);
 };
-// Looks at `read` until `done` holds for what it gives, for twenty seconds at most.
-async function until(read, done) {
-  const deadline = Date.now() + 20000;
-  let value = await read();
-  while (!done(value) && Date.now() < deadline) {
-    await sleep(50);
-    value = await read();
-  }
-  return value;
-}
 // Until a screen has stayed the same for 200 ms and waits for the user.
 async function settled(read) {
   let previous = null, same = 0;

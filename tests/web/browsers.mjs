@@ -15,7 +15,8 @@
 // type(text), press(key), control(letter), russianKey(letter),
 // screenshot(path), requests (the addresses asked for beyond the page, or
 // null where the engine cannot tell), close(), puppeteer (chromium and
-// firefox: the puppeteer page)}.
+// firefox: the puppeteer page)}.  until(read, done) and sleep(ms) wait
+// for what a page shows.
 import {spawn} from 'node:child_process';
 import {accessSync, constants, mkdirSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
@@ -23,6 +24,20 @@ import {createServer} from 'node:net';
 import {join, resolve} from 'node:path';
 
 export const engines = ['chromium', 'firefox', 'webkitgtk', 'wpe'];
+
+export const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// Looks at `read` every 50 ms until `done` holds for what it gives, for
+// `seconds` at most; gives what it gave last.
+export async function until(read, done, seconds = 20) {
+  const deadline = Date.now() + seconds * 1000;
+  let value = await read();
+  while (!done(value) && Date.now() < deadline) {
+    await sleep(50);
+    value = await read();
+  }
+  return value;
+}
 
 const programs = {
   chromium: ['/usr/bin/chromium'],
@@ -147,7 +162,6 @@ async function virtualDisplay() {
 }
 
 async function launchWebDriver(engine, work) {
-  const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
   const x = engine === 'webkitgtk' ? await virtualDisplay() : null;
   const env = {...process.env, NO_AT_BRIDGE: '1', HOME: work, XDG_RUNTIME_DIR: work,
                ...(x ? {DISPLAY: x.display} : {})};

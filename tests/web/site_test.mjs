@@ -22,7 +22,7 @@ import {createServer} from 'node:http';
 import {tmpdir} from 'node:os';
 import {extname, join, normalize} from 'node:path';
 
-import {launch, missing} from './browsers.mjs';
+import {launch, missing, sleep, until} from './browsers.mjs';
 
 const [engine, siteDirectory, nodeModules, screenshots] = process.argv.slice(2);
 const lacking = missing(engine);
@@ -36,16 +36,6 @@ let failures = 0;
 function fail(message) {
   failures += 1;
   console.log(`FAIL: ${engine}: ${message}`);
-}
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function until(read, done, seconds = 20) {
-  const deadline = Date.now() + seconds * 1000;
-  let value = await read();
-  while (!done(value) && Date.now() < deadline) {
-    await sleep(100);
-    value = await read();
-  }
-  return value;
 }
 
 // ---- The web server: the files of a folder, as a static host serves them ----------
