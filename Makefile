@@ -17,7 +17,7 @@ ifneq ($(SOURCE_DATE_EPOCH),)
 export SOURCE_DATE_EPOCH
 endif
 
-.PHONY: run check build install package fuzz exhaustive bench clean
+.PHONY: run check check-linux build install package fuzz exhaustive bench clean
 
 # Quiet: one line before each long step, the output of a step that fails,
 # and then the program, with this command's standard input.
@@ -65,6 +65,22 @@ check:
 	$(TIMED) "release build" cmake --preset release -DVELMOK_TESTS=ON
 	$(TIMED) "release build" cmake --build --preset release -j $(JOBS)
 	$(TIMED) "release tests (ctest: all platforms' suites)" ctest --preset release -j $(JOBS)
+	$(TIMED) "sanitize build" cmake --preset sanitize
+	$(TIMED) "sanitize build" cmake --build --preset sanitize -j $(JOBS)
+	$(TIMED) "sanitize tests (ctest)" ctest --preset sanitize -j $(JOBS)
+	@$(TIMED) --list
+
+# The Linux program's own suites alone: the release and sanitizer builds of
+# make check without the other platforms' builds, whose suites skip.  CI
+# runs them in a Debian 13 root too (tools/debian13), beside make check on
+# Debian 12.
+check-linux: export VELMOK_TIMES := $(CURDIR)/build/check-times
+check-linux:
+	@mkdir -p build && rm -f build/check-times
+	$(TIMED) "test tools (tools/install-deps check-linux)" tools/install-deps check-linux
+	$(TIMED) "release build" cmake --preset release -DVELMOK_TESTS=ON
+	$(TIMED) "release build" cmake --build --preset release -j $(JOBS)
+	$(TIMED) "release tests (ctest)" ctest --preset release -j $(JOBS)
 	$(TIMED) "sanitize build" cmake --preset sanitize
 	$(TIMED) "sanitize build" cmake --build --preset sanitize -j $(JOBS)
 	$(TIMED) "sanitize tests (ctest)" ctest --preset sanitize -j $(JOBS)

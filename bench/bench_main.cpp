@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/comparisons.hpp"
+#include "bench/toolchain.hpp"
 
 namespace bench {
 
@@ -22,6 +23,17 @@ std::vector<Comparison>& comparisons() {
 
 namespace {
 
+// Whether a run ended in an error instead of a time: google-benchmark 1.8
+// (Debian 13) says so in `skipped`, 1.7 (Debian 12) in `error_occurred`.
+template <typename Run>
+bool failed(const Run& run) {
+  if constexpr (requires { run.skipped; }) {
+    return run.skipped != decltype(run.skipped){};
+  } else {
+    return run.error_occurred;
+  }
+}
+
 // The console's usual output, and the CPU time of each benchmark in
 // nanoseconds per iteration.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -29,7 +41,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& run : runs) {
-      if (run.error_occurred) continue;
+      if (failed(run)) continue;
       // With repetitions, the median arrives after the runs of its
       // benchmark and takes their place.
       bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
@@ -42,7 +54,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void print_ratios() const {
-    std::printf("\nCPU time per value, and the ratio to each baseline measured in this run:\n");
+    std::printf("\n");
+    bench::print_toolchain();
+    std::printf("CPU time per value, and the ratio to each baseline measured in this run:\n");
     for (const auto& comparison : bench::comparisons()) {
       auto subject = nanoseconds_.find(comparison.subject);
       if (subject == nanoseconds_.end()) continue;

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/toolchain.hpp"
 #include "tests/support/files.hpp"
 
 extern char** environ;
@@ -343,12 +344,16 @@ struct Ceiling {
   bool met = false;  // a count was compared with it
 };
 
-// The ceilings file: one ceiling a line, "PROGRAM FIGURE LIMIT", blanks
-// between the words, anything after a # a comment.
-std::vector<Ceiling> read_ceilings(const std::string& path) {
+// The ceilings file: sets of ceilings, each headed by the line
+// "toolchain NAME" (bench::toolchain()) of the toolchain whose counts they
+// hold, then one ceiling a line, "PROGRAM FIGURE LIMIT"; blanks between the
+// words, anything after a # a comment.  Gives the set of `toolchain`, and
+// the names of the sets in `known`.
+std::vector<Ceiling> read_ceilings(const std::string& path, const std::string& toolchain, std::string& known) {
   if (!testing_support::file_exists(path)) fail("no ceilings file " + path);
   std::vector<Ceiling> ceilings;
   std::istringstream lines(testing_support::read_file(path));
+  std::string set;  // the toolchain of the lines that follow
   int number = 0;
   for (std::string line; std::getline(lines, line);) {
     ++number;
@@ -357,9 +362,17 @@ std::vector<Ceiling> read_ceilings(const std::string& path) {
     ceiling.line = number;
     std::string rest;
     if (!(words >> ceiling.program)) continue;
+    if (ceiling.program == "toolchain") {
+      set.clear();
+      for (std::string word; words >> word;) set += (set.empty() ? "" : " ") + word;
+      if (set.empty()) fail(path + ", line " + std::to_string(number) + ": a toolchain without its name");
+      known += (known.empty() ? "" : "; ") + set;
+      continue;
+    }
     if (!(words >> ceiling.figure >> ceiling.limit) || (words >> rest) || ceiling.limit <= 0)
       fail(path + ", line " + std::to_string(number) + ": not PROGRAM FIGURE LIMIT");
-    ceilings.push_back(ceiling);
+    if (set.empty()) fail(path + ", line " + std::to_string(number) + ": a ceiling before the first toolchain line");
+    if (set == toolchain) ceilings.push_back(ceiling);
   }
   return ceilings;
 }
@@ -389,18 +402,24 @@ std::vector<Count> exact_counts(const Program& program, Counting& counting, int 
           {program.name, "system-calls-per-pass", "system calls per pass", calls, 2}};
 }
 
-// Counts every program and compares each count with its ceiling: 0 when
-// every one is at most its ceiling, 1 (after naming each) when one is above
-// it, has no ceiling, or a ceiling names nothing that was counted.
+// Counts every program and compares each count with its ceiling of this
+// build's toolchain: 0 when every one is at most its ceiling, 1 (after
+// naming each) when one is above it, has no ceiling, or a ceiling names
+// nothing that was counted; 77 (a skipped test) after showing the counts
+// when the file has no ceilings for this toolchain, whose counts nobody
+// has measured yet.
 int check_ceilings(const Settings& settings, Workspace& work, const std::string& one_pass,
                    const std::string& long_session, const std::string& error) {
   if (access(VELMOK_VALGRIND, X_OK) != 0) fail("--ceilings needs valgrind (callgrind), which was not found");
   if (access(VELMOK_STRACE, X_OK) != 0) fail("--ceilings needs strace, which was not found");
-  std::vector<Ceiling> ceilings = read_ceilings(settings.ceilings);
+  std::string known;
+  std::vector<Ceiling> ceilings = read_ceilings(settings.ceilings, bench::toolchain(), known);
+  bool measured = !ceilings.empty();
   Counting counting(work);
   std::vector<std::string> failures;
-  std::printf("Exact counts (%d-pass, one-pass and error sessions) against their ceilings in %s:\n\n",
-              settings.callgrind_passes, settings.ceilings.c_str());
+  bench::print_toolchain();
+  std::printf("Exact counts (%d-pass, one-pass and error sessions) against their ceilings for %s in %s:\n\n",
+              settings.callgrind_passes, bench::toolchain().c_str(), settings.ceilings.c_str());
   std::printf("%-10s %-36s %14s %14s\n", "program", "figure", "count", "ceiling");
   for (const auto& program : settings.programs) {
     for (const Count& count : exact_counts(program, counting, settings.callgrind_passes, one_pass, long_session, error)) {
@@ -432,6 +451,12 @@ int check_ceilings(const Settings& settings, Workspace& work, const std::string&
       failures.push_back(settings.ceilings + ", line " + std::to_string(ceiling.line) + ": " + ceiling.program + " " +
                          ceiling.figure + " is not a figure that was counted");
   std::printf("\n");
+  if (!measured) {
+    std::printf("session_bench: %s has no ceilings for %s (it has them for %s): the counts above are not checked; "
+                "bench/README.md says how to add a toolchain's ceilings\n",
+                settings.ceilings.c_str(), bench::toolchain().c_str(), known.c_str());
+    return 77;
+  }
   for (const auto& failure : failures) std::printf("session_bench: %s\n", failure.c_str());
   if (!failures.empty())
     std::printf("(bench/README.md says how to move a ceiling on purpose, and what to read first.)\n");
@@ -536,6 +561,7 @@ int main(int argc, char* argv[]) {
               "figure means, and which to trust on a shared machine).\n"
               "The C library's separate debug information (/usr/lib/debug): %s.\n",
               settings.passes, settings.runs, libc_debug_information_installed() ? "installed" : "not installed");
+  bench::print_toolchain();
   if (settings.smoke) std::printf("--smoke: every step ran once and the programs agree; these figures mean nothing.\n");
   std::printf("\n");
   std::printf("%-44s", "");

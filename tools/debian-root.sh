@@ -69,6 +69,13 @@ make_root() {
   exec 9>"$dir.lock"
   flock 9
   [ -f "$dir/made" ] && return 0
+  # Where no mount namespace can be made (within a chroot, say), the
+  # root could be neither made nor entered.
+  if ! out=$(unshare --mount --propagation private true 2>&1); then
+    echo "no mount namespace of its own for making it (unshare: $out)" >"$dir.failed"
+    echo "velmok: could not make $what: no mount namespace of its own (unshare: $out)" >&2
+    return 1
+  fi
   echo "velmok: making $what in $dir (about $2 minutes, once)…" >&2
   if ! "$1" make-now </dev/null >"$dir.log" 2>&1; then
     tail -n 20 "$dir.log" >&2

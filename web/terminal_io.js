@@ -9,9 +9,10 @@
 // The module has no file system of emscripten's (-sFILESYSTEM=0): fstat
 // tells that the three descriptors are a terminal, a character device, so
 // that the program writes each line out as it would to a terminal on Linux.
-// WASI's error numbers: 8 for a descriptor that is not open.
+// WASI's error numbers: 8 for a descriptor that is not open.  The calls
+// keep the signatures of emscripten's own library, which a later
+// emscripten writes with pointer types and refuses to see redefined.
 mergeInto(LibraryManager.library, {
-  __syscall_fstat64__sig: 'iii',
   __syscall_fstat64: function(fd, status) {
     if (fd < 0 || fd > 2) return -8;
     // struct stat of emscripten's C library: 88 bytes, st_mode at 12.
@@ -19,7 +20,6 @@ mergeInto(LibraryManager.library, {
     HEAP32[(status + 12) >> 2] = 0x2190;  // S_IFCHR | 0620
     return 0;
   },
-  fd_write__sig: 'iiiii',
   fd_write: function(fd, iov, iovcnt, pnum) {
     if (fd !== 1 && fd !== 2) return 8;
     var total = 0;
@@ -34,7 +34,6 @@ mergeInto(LibraryManager.library, {
     HEAPU32[pnum >> 2] = total;
     return 0;
   },
-  fd_read__sig: 'iiiii',
   fd_read__deps: ['$Asyncify'],
   fd_read: function(fd, iov, iovcnt, pnum) {
     if (fd !== 0) return 8;

@@ -1,18 +1,37 @@
 # libbacktrace for the Windows build: the same library as the Linux build's
-# (GCC 12.2's), compiled with the cross compiler from the GCC sources that
-# Debian ships in the package gcc-12-source.  Only its few files are taken
-# out of the source tarball, once, into the build tree.
+# (GCC's), compiled with the cross compiler from the GCC 12 sources that
+# Debian ships in the package gcc-12-source: GCC 12.2 in Debian 12, 12.4 in
+# Debian 13.  Only its few files are taken out of the source tarball, once,
+# into the build tree.
 #
 # Its files are compiled here with a fixed configuration header instead of
-# running its own configure script: the tarball is pinned by its checksum,
-# so what configure would find for x86_64-w64-mingw32 does not change, and
+# running its own configure script: each tarball is pinned by its checksum,
+# so what configure would find for the Windows targets does not change, and
 # the cross compiler, its flags and the dependencies stay CMake's own.
 
-set(VELMOK_GCC_SOURCE_TARBALL "/usr/src/gcc-12/gcc-12.2.0-dfsg.tar.xz"
-    CACHE FILEPATH "GCC 12.2 source tarball of Debian's package gcc-12-source, whose libbacktrace the Windows build uses")
-set(VELMOK_GCC_SOURCE_SHA256 "50c63ff82919323c25fbbb4a9eae259edc974118a0fb30c905190cb782ec11c2")
+# The tarballs known, one a line: "FILE SHA-256 TREE".  The first that the
+# system has is taken, or the one that VELMOK_GCC_SOURCE_TARBALL names.
+set(velmok_gcc_sources
+  "/usr/src/gcc-12/gcc-12.2.0-dfsg.tar.xz 50c63ff82919323c25fbbb4a9eae259edc974118a0fb30c905190cb782ec11c2 gcc-12.2.0"
+  "/usr/src/gcc-12/gcc-12.4.0-dfsg.tar.xz TRIXIE_SHA gcc-12.4.0")
+set(VELMOK_GCC_SOURCE_TARBALL "" CACHE FILEPATH
+    "GCC source tarball whose libbacktrace the Windows build uses (one of runtime/windows/libbacktrace.cmake's; empty: the first installed)")
+set(tree "")
+foreach(known IN LISTS velmok_gcc_sources)
+  string(REPLACE " " ";" known "${known}")
+  list(GET known 0 tarball)
+  if(VELMOK_GCC_SOURCE_TARBALL STREQUAL tarball OR (NOT VELMOK_GCC_SOURCE_TARBALL AND EXISTS "${tarball}"))
+    list(GET known 1 tarball_sha256)
+    list(GET known 2 tree)
+    break()
+  endif()
+endforeach()
+if(NOT tree)
+  message(FATAL_ERROR "No GCC 12 source tarball that the Windows build knows is installed (Debian package "
+                      "gcc-12-source; tools/install-deps package installs it): runtime/windows/libbacktrace.cmake "
+                      "lists them with their checksums")
+endif()
 
-set(tree "gcc-12.2.0")
 set(library_sources alloc.c atomic.c backtrace.c dwarf.c fileline.c pecoff.c posix.c print.c read.c simple.c sort.c
                     state.c)
 set(wanted "${tree}/libbacktrace/backtrace.h" "${tree}/libbacktrace/internal.h")
@@ -25,23 +44,23 @@ foreach(file ansidecl.h dwarf2.def dwarf2.h filenames.h hashtab.h)
 endforeach()
 
 set(source_dir "${PROJECT_BINARY_DIR}/gcc-source")
-set(stamp "${source_dir}/extracted-${VELMOK_GCC_SOURCE_SHA256}")
+set(stamp "${source_dir}/extracted-${tarball_sha256}")
 if(NOT EXISTS "${stamp}")
-  if(NOT EXISTS "${VELMOK_GCC_SOURCE_TARBALL}")
-    message(FATAL_ERROR "${VELMOK_GCC_SOURCE_TARBALL} is missing: the Windows build compiles libbacktrace from it "
-                        "(Debian package gcc-12-source; tools/install-deps check installs it)")
+  if(NOT EXISTS "${tarball}")
+    message(FATAL_ERROR "${tarball} is missing: the Windows build compiles libbacktrace from it "
+                        "(Debian package gcc-12-source; tools/install-deps package installs it)")
   endif()
-  file(SHA256 "${VELMOK_GCC_SOURCE_TARBALL}" actual)
-  if(NOT actual STREQUAL VELMOK_GCC_SOURCE_SHA256)
-    message(FATAL_ERROR "${VELMOK_GCC_SOURCE_TARBALL} is not the GCC 12.2.0 source tarball that this build expects: "
-                        "SHA-256 ${actual}, expected ${VELMOK_GCC_SOURCE_SHA256}")
+  file(SHA256 "${tarball}" actual)
+  if(NOT actual STREQUAL tarball_sha256)
+    message(FATAL_ERROR "${tarball} is not the ${tree} source tarball that this build expects: "
+                        "SHA-256 ${actual}, expected ${tarball_sha256}")
   endif()
-  message(STATUS "Extracting libbacktrace from ${VELMOK_GCC_SOURCE_TARBALL}")
+  message(STATUS "Extracting libbacktrace from ${tarball}")
   file(REMOVE_RECURSE "${source_dir}")
-  file(ARCHIVE_EXTRACT INPUT "${VELMOK_GCC_SOURCE_TARBALL}" DESTINATION "${source_dir}" PATTERNS ${wanted})
+  file(ARCHIVE_EXTRACT INPUT "${tarball}" DESTINATION "${source_dir}" PATTERNS ${wanted})
   foreach(file ${wanted})
     if(NOT EXISTS "${source_dir}/${file}")
-      message(FATAL_ERROR "${VELMOK_GCC_SOURCE_TARBALL} holds no ${file}")
+      message(FATAL_ERROR "${tarball} holds no ${file}")
     endif()
   endforeach()
   file(TOUCH "${stamp}")
