@@ -13,7 +13,7 @@
 # system has is taken, or the one that VELMOK_GCC_SOURCE_TARBALL names.
 set(velmok_gcc_sources
   "/usr/src/gcc-12/gcc-12.2.0-dfsg.tar.xz 50c63ff82919323c25fbbb4a9eae259edc974118a0fb30c905190cb782ec11c2 gcc-12.2.0"
-  "/usr/src/gcc-12/gcc-12.4.0-dfsg.tar.xz TRIXIE_SHA gcc-12.4.0")
+  "/usr/src/gcc-12/gcc-12.4.0-dfsg.tar.xz c33d4a372b929f2fdc952978a6f1455aac60348d717d24ef71c2af8f788d0f08 gcc-12.4.0")
 set(VELMOK_GCC_SOURCE_TARBALL "" CACHE FILEPATH
     "GCC source tarball whose libbacktrace the Windows build uses (one of runtime/windows/libbacktrace.cmake's; empty: the first installed)")
 set(tree "")
