@@ -3,8 +3,9 @@
 # or riscv64).  The package carries velmok-portable, the program of the
 # tarballs, which needs no shared library: it installs with apt on every
 # Debian and Ubuntu of its architecture that apt can read it on (Debian 11,
-# Ubuntu 20.04 and 22.04 as well as Debian 12), where the dynamically
-# linked program would need the C library 2.36 of Debian 12.  (The
+# Ubuntu 20.04 and 22.04 as well as Debian 12 and 13), where the
+# dynamically linked program would need the C library of the release that
+# built it or a later one.  (The
 # program's C library is then updated with velmok, not with the system's:
 # it only reads and writes, and starts the shell to clear the screen.)
 file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES" CONTENT "${VELMOK_NOTICES}" @ONLY)

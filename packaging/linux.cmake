@@ -1,7 +1,30 @@
 # The packages of the Linux build: a Debian package and a tarball
 # (debian.cmake, tarball.cmake), both with velmok-portable; make install
 # installs velmok, linked with the system's own C library.
-velmok_notice(VELMOK_NOTICES libbacktrace "from GCC 12: the stack traces of the diagnostics")
+# The libraries linked into the programs are those of the toolchain that
+# builds them: GCC's libbacktrace, and the GNU C Library of the compiler's
+# headers (2.36 in Debian 12, 2.41 in Debian 13), named with the Debian
+# release that built it.
+string(REGEX MATCH "^[0-9]+" velmok_gcc_major "${CMAKE_CXX_COMPILER_VERSION}")
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -dM -E -x c++ -include features.h /dev/null
+                OUTPUT_VARIABLE velmok_defines RESULT_VARIABLE failed)
+string(REGEX MATCH "#define __GLIBC__ ([0-9]+)" matched "${velmok_defines}")
+set(velmok_glibc_version "${CMAKE_MATCH_1}")
+string(REGEX MATCH "#define __GLIBC_MINOR__ ([0-9]+)" matched "${velmok_defines}")
+if(failed OR NOT velmok_glibc_version OR NOT matched)
+  message(FATAL_ERROR "${CMAKE_CXX_COMPILER} names no GNU C Library in its headers (features.h)")
+endif()
+string(APPEND velmok_glibc_version ".${CMAKE_MATCH_1}")
+set(velmok_glibc "the GNU C Library ${velmok_glibc_version}")
+set(velmok_glibc_as_built "${velmok_glibc}")
+if(EXISTS /etc/debian_version)
+  file(STRINGS /etc/debian_version debian_version LIMIT_COUNT 1)
+  if(debian_version MATCHES "^([0-9]+)")
+    set(velmok_glibc "${velmok_glibc} of Debian ${CMAKE_MATCH_1}")
+    set(velmok_glibc_as_built "${velmok_glibc_as_built} as Debian ${CMAKE_MATCH_1} builds it")
+  endif()
+endif()
+velmok_notice(VELMOK_NOTICES libbacktrace "from GCC ${velmok_gcc_major}: the stack traces of the diagnostics")
 # Where the GNU C Library's source is, and how to link velmok with another
 # version of it, as its licence asks of a program that carries it.
 set(velmok_glibc_source [[its source is that of Debian's source package glibc
@@ -22,14 +45,14 @@ function(velmok_install_linux program notices)
     DESTINATION ${CMAKE_INSTALL_DOCDIR} ${ARGN})
 endfunction()
 set(VELMOK_PORTABLE_NOTICES "${VELMOK_NOTICES}")
-velmok_notice(VELMOK_PORTABLE_NOTICES glibc "the GNU C Library 2.36 of Debian 12: the system calls, memory, locales"
+velmok_notice(VELMOK_PORTABLE_NOTICES glibc "${velmok_glibc}: the system calls, memory, locales"
   "The velmok of the Linux tarballs and Debian packages (velmok-portable) is
-linked statically with the GNU C Library 2.36 as Debian 12 builds it;
+linked statically with ${velmok_glibc_as_built};
 ${velmok_glibc_source}")
-velmok_notice(VELMOK_NOTICES glibc "the GNU C Library 2.36 of Debian 12: the rounding modes of its maths library"
+velmok_notice(VELMOK_NOTICES glibc "${velmok_glibc}: the rounding modes of its maths library"
   "The velmok that make install installs uses the shared C library of the
 system and carries two small functions of its maths library, fegetround and
-fesetround, taken from the GNU C Library 2.36 as Debian 12 builds it;
+fesetround, taken from ${velmok_glibc_as_built};
 ${velmok_glibc_source}")
 include(${CMAKE_CURRENT_SOURCE_DIR}/debian.cmake)
 set(CPACK_GENERATOR DEB)

@@ -13,9 +13,9 @@ endif()
 set(VELMOK_TARBALL_NAME "${PROJECT_NAME}-${PROJECT_VERSION}-linux-${velmok_processor}")
 
 # The oldest kernel that the C library linked into the program supports,
-# as its ABI note says ("for GNU/Linux 3.2.0"): Debian builds glibc 2.36 for
-# Linux 3.2 on x86-64 and 32-bit ARM, for Linux 3.7 on 64-bit ARM and for
-# Linux 4.15 on 64-bit RISC-V.
+# as its ABI note says ("for GNU/Linux 3.2.0"): Debian builds glibc 2.36
+# (Debian 12) and 2.41 (Debian 13) for Linux 3.2 on x86-64 and 32-bit ARM,
+# for Linux 3.7 on 64-bit ARM and for Linux 4.15 on 64-bit RISC-V.
 if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
   set(VELMOK_PROCESSOR_NAME "arm64 (aarch64)")
   set(VELMOK_MINIMUM_KERNEL 3.7)

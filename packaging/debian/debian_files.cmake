@@ -23,7 +23,8 @@ endfunction()
 # the licence, that of GCC's libbacktrace and that of the GNU C Library,
 # parts of which are linked into the program, in Debian's machine-readable
 # copyright format.  The C library's licence is one of Debian's common
-# licences, named rather than copied.
+# licences, named rather than copied; velmok_glibc (packaging/linux.cmake)
+# names the C library.
 function(velmok_debian_copyright license libbacktrace_notice glibc_notice output)
   velmok_debian_notice("${license}" holder terms)
   velmok_debian_notice("${glibc_notice}" glibc_holder glibc_terms)
@@ -42,7 +43,7 @@ function(velmok_debian_copyright license libbacktrace_notice glibc_notice output
     "Files: glibc/*\n"
     "Copyright: ${glibc_holder}\n"
     "License: LGPL-2.1+\n"
-    "Comment: the parts of the GNU C Library 2.36 of Debian 12 that the program\n"
+    "Comment: the parts of ${velmok_glibc} that the program\n"
     " uses, linked statically into usr/bin/velmok; their source is that of\n"
     " Debian's source package glibc.\n\n"
     "License: Expat\n ${terms}\n\n"

@@ -18,18 +18,39 @@ if ! command -v hardening-check >/dev/null 2>&1; then
   exit 77
 fi
 
+# marked FEATURE: whether the C library's start file of a program, as the
+# build's compiler finds it, is marked with FEATURE ("x86 feature: IBT,
+# SHSTK", "AArch64 feature: BTI, PAC").  A program is marked only when
+# every object linked in is: velmok's own objects are, by their options
+# (checked below), and the C library's decide the rest.  Debian 12's are
+# not; Debian 13's are on 64-bit ARM.
+compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
+[ -x "$compiler" ] || fail "$build records no compiler (CMakeFiles/*/CMakeCXXCompiler.cmake)"
+marked() {
+  start=$("$compiler" -print-file-name=Scrt1.o)
+  readelf -n "$start" 2>/dev/null | grep -q "Properties: $1"
+}
+verdict() { if [ "$processor" = "$1" ] && marked "$2"; then echo yes; else echo "no, not found!"; fi; }
+control_flow=$(verdict x86_64 "x86 feature: IBT, SHSTK")
+branches=$(verdict aarch64 "AArch64 feature: BTI, PAC")
+# Debian 13's hardening-check adds a line for the branch protection of
+# 64-bit ARM, which it looks for in every program; Debian 12's has none.
+branch_line=""
+if grep -q "Branch Protection" "$(command -v hardening-check)"; then
+  branch_line=" Branch Protection: $branches"
+fi
+
 # expect PROGRAM HEAD [BINDING]: hardening-check's lines on PROGRAM, the
 # first, which names the file, aside, are HEAD and then those that every
 # program of velmok gives, with BINDING (default "yes") for the immediate
 # binding.  Stack clash probes are recognised only in functions whose
 # frame is larger than a page (and only on x86-64), and no function of
-# velmok has one; control-flow protection is marked only when every object
-# linked in is, and Debian 12's C start files and C library are not.  (It
-# cannot disassemble ARM programs and says so on standard error.)
+# velmok has one; control-flow and branch protection as marked() tells.
+# (It cannot disassemble ARM programs and says so on standard error.)
 expect() {
   printf '%s\n' "$2" " Read-only relocations: yes" " Immediate binding: ${3:-yes}" \
     " Stack clash protection: unknown, no -fstack-clash-protection instructions found" \
-    " Control flow integrity: no, not found!" >"$work/expected"
+    " Control flow integrity: $control_flow" ${branch_line:+"$branch_line"} >"$work/expected"
   hardening-check "$build/$1" 2>/dev/null | tail -n +2 >"$work/lines" || true
   diff -u "$work/expected" "$work/lines" || fail "hardening-check on $1"
 }
@@ -64,8 +85,10 @@ fi
 # every object of the program's own records its options, also those of the
 # run time, which carry no debugging information in the optimised programs
 # (cmake/trace_information.cmake).  The libraries linked in record none.
+# On 32-bit ARM and RISC-V, GCC has no control-flow or branch protection.
 wanted="-fstack-protector-strong -fstack-clash-protection"
 [ "$processor" = x86_64 ] && wanted="$wanted -fcf-protection=full"
+[ "$processor" = aarch64 ] && wanted="$wanted -mbranch-protection=standard"
 for program in velmok velmok-portable; do
   readelf --debug-dump=info "$build/$program" | awk '
     /DW_AT_producer/ { producer = $0; unit = 1; next }

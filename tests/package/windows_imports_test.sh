@@ -14,15 +14,24 @@ planted=$3
 list="$(dirname "$0")/windows_imports.txt"
 
 # imports PROGRAM: "DLL function" for each function that PROGRAM imports by
-# name; one it imported by number alone would be "DLL #number".
+# name; one it imported by number alone would be "DLL #number".  objdump
+# lists the imports of a DLL under a heading whose columns tell the
+# listing's form: "vma: Hint/Ord Member-Name" (binutils 2.40, Debian 12),
+# with the hint before the name, or "<none>" and the number; or "vma:
+# Ordinal Hint Member-Name" (binutils 2.44, Debian 13), with "<none>"
+# (no number), the hint in hexadecimal and the name, or the number and no
+# name.  The next DLL's table entry, a line of six numbers, follows
+# without a blank line there.
 imports() {
   "$objdump" -p "$1" >"$work/headers" || fail "$objdump cannot read $1"
   awk '
     /^[ \t]*DLL Name: / { dll = $3; next }
     dll != "" && /^[ \t]*$/ { next }
-    dll != "" && /^[ \t]*[0-9a-f]+[ \t]+[0-9]+[ \t]+[A-Za-z_?@$][^ \t]*$/ { print dll, $3; next }
-    dll != "" && /^[ \t]*[0-9a-f]+[ \t]+<none>[ \t]+[0-9a-f]+/ { print dll, "#" $3; next }
-    dll != "" && /^[ \t]*vma:/ { next }
+    dll != "" && /^[ \t]*vma:/ { columns = ($0 ~ /Ordinal[ \t]+Hint/) ? "ordinal hint" : "hint"; next }
+    dll != "" && columns == "ordinal hint" && $2 == "<none>" && NF >= 4 { print dll, $4; next }
+    dll != "" && columns == "ordinal hint" && $2 ~ /^[0-9a-f]+$/ && (NF == 2 || $3 == "<none>") { print dll, "#" $2; next }
+    dll != "" && columns == "hint" && /^[ \t]*[0-9a-f]+[ \t]+[0-9]+[ \t]+[A-Za-z_?@$][^ \t]*$/ { print dll, $3; next }
+    dll != "" && columns == "hint" && /^[ \t]*[0-9a-f]+[ \t]+<none>[ \t]+[0-9a-f]+/ { print dll, "#" $3; next }
     /^The / { dll = "" }
   ' "$work/headers" | sort -u
 }
