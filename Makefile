@@ -35,39 +35,59 @@ install:
 	@tools/build-velmok
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
-# The tests are built in the tree that make run uses, in the Windows ones
-# (64-bit and 32-bit), the 64-bit and 32-bit ARM and the RISC-V ones and
-# the sanitizer one.  The Windows builds come first: their unit tests make
-# the Wine prefixes, and the Linux build's end-to-end suites run
-# velmok-win.exe from them, as they run the ARM and RISC-V builds' programs
-# under qemu and the WebAssembly build's velmok.js under Node and its page
-# velmok.html in a browser.  Each part is timed (tools/timed), and the list
-# of the times ends the output.
+# The builds of make check and make package, one preset each, in the order
+# that the tests need: the Windows builds first, since their unit tests make
+# the Wine prefixes; the release build (make run's tree) after the cross
+# builds, since its end-to-end suites run velmok-win.exe from the Windows
+# trees, the ARM and RISC-V programs under qemu, and the WebAssembly build's
+# velmok.js under Node and its page velmok.html in a browser.
+BUILDS = windows windows32 arm64 armhf riscv64 wasm release
+# Configured by make check without -DVELMOK_TESTS=ON: the WebAssembly
+# build has no tests of its own, the sanitizer preset has them on.
+WITHOUT_TESTS_OPTION = wasm sanitize
+# The builds whose tests make check runs in their own tree (the cross
+# builds' programs are run by the release build's suites): the name of
+# their part, and ctest's options.
+TESTS_windows = ctest
+TESTS_windows32 = ctest, 32-bit Wine
+TESTS_release = ctest: all platforms' suites
+TESTS_sanitize = ctest
+CTEST_OPTIONS_release = -j $(JOBS)
+CTEST_OPTIONS_sanitize = -j $(JOBS)
+# What make package builds in a tree, the programs that its packages carry:
+# those of Linux unless named here.
+PACKAGED = velmok velmok-portable
+PACKAGED_windows = velmok-win
+PACKAGED_windows32 = velmok-win
+PACKAGED_wasm = velmok_html
+
+# One recipe line per word of a $(foreach); options after a space where
+# there are any.
+define newline
+
+
+endef
+options = $(if $(1), $(1))
+# $(call check_build,preset): the build, then its tests where it runs them.
+define check_build
+$(TIMED) "$(1) build" cmake --preset $(1)$(if $(filter $(1),$(WITHOUT_TESTS_OPTION)),, -DVELMOK_TESTS=ON)
+$(TIMED) "$(1) build" cmake --build --preset $(1) -j $(JOBS)
+$(if $(TESTS_$(1)),$(TIMED) "$(1) tests ($(TESTS_$(1)))" ctest --preset $(1)$(call options,$(CTEST_OPTIONS_$(1))))
+endef
+# $(call package_build,preset): the programs that its packages carry.
+define package_build
+cmake --preset $(1)
+cmake --build --preset $(1) -j $(JOBS) --target $(or $(PACKAGED_$(1)),$(PACKAGED))
+endef
+
+# make check: every build of BUILDS, then the sanitizer build.  Each part
+# is timed (tools/timed), and the list of the times ends the output.
 TIMED = tools/timed
 check: export VELMOK_TIMES := $(CURDIR)/build/check-times
 check:
 	@mkdir -p build && rm -f build/check-times
 	$(TIMED) "test tools (tools/install-deps check)" tools/install-deps check
-	$(TIMED) "windows build" cmake --preset windows -DVELMOK_TESTS=ON
-	$(TIMED) "windows build" cmake --build --preset windows -j $(JOBS)
-	$(TIMED) "windows tests (ctest)" ctest --preset windows
-	$(TIMED) "windows32 build" cmake --preset windows32 -DVELMOK_TESTS=ON
-	$(TIMED) "windows32 build" cmake --build --preset windows32 -j $(JOBS)
-	$(TIMED) "windows32 tests (ctest, 32-bit Wine)" ctest --preset windows32
-	$(TIMED) "arm64 build" cmake --preset arm64 -DVELMOK_TESTS=ON
-	$(TIMED) "arm64 build" cmake --build --preset arm64 -j $(JOBS)
-	$(TIMED) "armhf build" cmake --preset armhf -DVELMOK_TESTS=ON
-	$(TIMED) "armhf build" cmake --build --preset armhf -j $(JOBS)
-	$(TIMED) "riscv64 build" cmake --preset riscv64 -DVELMOK_TESTS=ON
-	$(TIMED) "riscv64 build" cmake --build --preset riscv64 -j $(JOBS)
-	$(TIMED) "wasm build" cmake --preset wasm
-	$(TIMED) "wasm build" cmake --build --preset wasm -j $(JOBS)
-	$(TIMED) "release build" cmake --preset release -DVELMOK_TESTS=ON
-	$(TIMED) "release build" cmake --build --preset release -j $(JOBS)
-	$(TIMED) "release tests (ctest: all platforms' suites)" ctest --preset release -j $(JOBS)
-	$(TIMED) "sanitize build" cmake --preset sanitize
-	$(TIMED) "sanitize build" cmake --build --preset sanitize -j $(JOBS)
-	$(TIMED) "sanitize tests (ctest)" ctest --preset sanitize -j $(JOBS)
+	$(foreach build,$(BUILDS) sanitize,$(call check_build,$(build))$(newline))
 	@$(TIMED) --list
 
 # The Linux program's own suites alone: the release and sanitizer builds of
@@ -75,15 +95,11 @@ check:
 # runs them in a Debian 13 root too (tools/debian13), beside make check on
 # Debian 12.
 check-linux: export VELMOK_TIMES := $(CURDIR)/build/check-times
+check-linux: TESTS_release = ctest
 check-linux:
 	@mkdir -p build && rm -f build/check-times
 	$(TIMED) "test tools (tools/install-deps check-linux)" tools/install-deps check-linux
-	$(TIMED) "release build" cmake --preset release -DVELMOK_TESTS=ON
-	$(TIMED) "release build" cmake --build --preset release -j $(JOBS)
-	$(TIMED) "release tests (ctest)" ctest --preset release -j $(JOBS)
-	$(TIMED) "sanitize build" cmake --preset sanitize
-	$(TIMED) "sanitize build" cmake --build --preset sanitize -j $(JOBS)
-	$(TIMED) "sanitize tests (ctest)" ctest --preset sanitize -j $(JOBS)
+	$(foreach build,release sanitize,$(call check_build,$(build))$(newline))
 	@$(TIMED) --list
 
 # From each Linux build (x86-64, 64-bit and 32-bit ARM, 64-bit RISC-V) a
@@ -95,27 +111,8 @@ check-linux:
 package:
 	tools/install-deps package
 	rm -rf build/packages
-	cmake --preset release
-	cmake --build --preset release -j $(JOBS) --target velmok velmok-portable
-	cmake --preset arm64
-	cmake --build --preset arm64 -j $(JOBS) --target velmok velmok-portable
-	cmake --preset armhf
-	cmake --build --preset armhf -j $(JOBS) --target velmok velmok-portable
-	cmake --preset riscv64
-	cmake --build --preset riscv64 -j $(JOBS) --target velmok velmok-portable
-	cmake --preset windows
-	cmake --build --preset windows -j $(JOBS) --target velmok-win
-	cmake --preset windows32
-	cmake --build --preset windows32 -j $(JOBS) --target velmok-win
-	cmake --preset wasm
-	cmake --build --preset wasm -j $(JOBS) --target velmok_html
-	cd build/release && cpack -B ../packages
-	cd build/arm64 && cpack -B ../packages
-	cd build/armhf && cpack -B ../packages
-	cd build/riscv64 && cpack -B ../packages
-	cd build/windows && cpack -B ../packages
-	cd build/windows32 && cpack -B ../packages
-	cd build/wasm && cpack -B ../packages
+	$(foreach build,$(BUILDS),$(call package_build,$(build))$(newline))
+	$(foreach build,$(BUILDS),cd build/$(build) && cpack -B ../packages$(newline))
 	rm -rf build/packages/_CPack_Packages
 	@echo "velmok: the packages:"
 	@for file in build/packages/*; do echo "  $$file ($$(wc -c <"$$file") bytes)"; done
