@@ -1,4 +1,4 @@
-// Linked with --wrap=dl_iterate_phdr (runtime/CMakeLists.txt): see the end of this file.
+// Linked with --wrap=dl_iterate_phdr (runtime/linux/platform.cmake): see the end of this file.
 // The Linux stack trace: the unwinder's frames, libbacktrace's state made by
 // the first trace and kept (reading the line information is the cost).
 #include "runtime/stack_trace.hpp"
