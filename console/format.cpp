@@ -100,7 +100,11 @@ Word fold_two_words(const char* text, std::size_t length) {
   return rt::load_word<Word>(text) ^ last;
 }
 
-// The slot of a text: the exclusive-or of all its bytes, low 4 bits.
+// The slot of a text: the exclusive-or of all its bytes, low 4 bits.  Every
+// statement looks its format up, so the slot costs a few word loads; every
+// byte counts, so formats that differ in one character part (the program's
+// four take four slots); and a shared slot costs only a parse, since the
+// slot's own text is compared before its format is used.
 unsigned slot_of(const char* text, std::size_t length) {
   std::uint64_t key = 0;
   for (; length > 16; text += 8, length -= 8) key ^= rt::load_word<std::uint64_t>(text);

@@ -5,7 +5,7 @@
 #include "converter/velmok.hpp"
 #include "runtime/rt.hpp"
 
-// Kept and never read: the entry records its command line as it always has.
+// Never read (velmok takes no arguments); kept so that main's frame in a trace stays at main.cpp:16, as documented.
 static int argument_count;
 static char** argument_vector;
 

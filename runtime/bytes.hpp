@@ -31,7 +31,9 @@ inline void copy_word(char* to, const char* from) {
   store_word(to, load_word<Word>(from));
 }
 
-// One to two words: the first and the last, overlapping.
+// One to two words: the first and the last, overlapping, so that every
+// count from one word to two takes the same two copies and no branch on
+// it; the bytes that both cover are written twice with the same values.
 template <typename Word>
 inline void copy_ends(char* to, const char* from, std::size_t count) {
   copy_word<Word>(to, from);
