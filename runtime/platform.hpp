@@ -5,8 +5,10 @@
 // which files those are.  The build defines VELMOK_PLATFORM_<NAME>
 // (CMakeLists.txt), and the one chain below includes that platform's
 // header.  Code shared by some platforms lies in a folder that they name:
-// runtime/posix/ (a POSIX C library: Linux, WebAssembly) and
-// runtime/libstdcxx/ (GCC's C++ library: Linux, Windows).
+// runtime/posix/ (a POSIX C library: Linux, WebAssembly),
+// runtime/libstdcxx/ (GCC's C++ library: Linux, Windows) and
+// runtime/fast_float/ (a C++ library that converts integers only:
+// WebAssembly).
 #pragma once
 
 #include <charconv>

@@ -3,7 +3,7 @@
 // whose JavaScript side answers the reads and the writes.  Neither has a
 // shell: run_command knows the one command that the program runs, clear.
 // Its descriptors are those of posix/descriptors.cpp, its decimal
-// conversions decimal_conversion.cpp, its trace stack_trace.cpp.
+// conversions fast_float/decimal_conversion.cpp, its trace stack_trace.cpp.
 #include "runtime/platform.hpp"
 
 #include <cerrno>

@@ -1,9 +1,10 @@
-// The decimal conversions of runtime/platform.hpp for the
-// WebAssembly build, whose C++ library (emscripten's libc++ 14) converts
-// integers only: a text to binary32 by fast_float, the library that GCC's
-// own from_chars is built on; a double in fixed notation by the C library's
+// The decimal conversions of runtime/platform.hpp for a platform whose C++
+// library converts integers only (the WebAssembly build: emscripten's
+// libc++ 14): a text to binary32 by fast_float, the library that GCC's own
+// from_chars is built on; a double in fixed notation by the C library's
 // formatted output, which converts the exact binary value and rounds to
-// nearest as GCC's to_chars does.
+// nearest as GCC's to_chars does.  A platform that compiles it gives its
+// target fast_float's headers (fast_float.cmake).
 #include "runtime/platform.hpp"
 
 #include <cmath>
