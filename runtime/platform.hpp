@@ -6,9 +6,9 @@
 // (CMakeLists.txt), and the one chain below includes that platform's
 // header.  Code shared by some platforms lies in a folder that they name:
 // runtime/posix/ (a POSIX C library: Linux, WebAssembly),
-// runtime/libstdcxx/ (GCC's C++ library: Linux, Windows) and
+// runtime/libstdcxx/ (GCC's C++ library: Linux, Windows),
 // runtime/fast_float/ (a C++ library that converts integers only:
-// WebAssembly).
+// WebAssembly) and runtime/elf/ (the trace of an ELF program: Linux).
 #pragma once
 
 #include <charconv>

@@ -6,39 +6,19 @@ set(velmok_linux_dir "${CMAKE_CURRENT_LIST_DIR}")
 include(${velmok_linux_dir}/hardening.cmake)
 include(${velmok_linux_dir}/portable.cmake)
 include(${velmok_linux_dir}/symbols.cmake)
+include(${PROJECT_SOURCE_DIR}/runtime/elf/elf_trace.cmake)
 
 # velmok_platform_runtime(target): the run time's files of Linux, the
 # descriptors of a POSIX C library, GCC's decimal conversions, and the
-# stack trace, which reads the program's line information with GCC's
-# libbacktrace.
+# stack trace of an ELF program (runtime/elf/), which reads the program's
+# line information with GCC's libbacktrace.  In this order: the objects'
+# order is the programs' layout.
 function(velmok_platform_runtime target)
   set(runtime "${PROJECT_SOURCE_DIR}/runtime")
-  target_sources(${target} PRIVATE
-    ${velmok_linux_dir}/platform.cpp ${velmok_linux_dir}/stack_trace.cpp ${velmok_linux_dir}/trace_sort.cpp
-    ${runtime}/posix/descriptors.cpp ${runtime}/libstdcxx/decimal_conversion.cpp)
+  target_sources(${target} PRIVATE ${velmok_linux_dir}/platform.cpp)
+  velmok_elf_trace(${target})
+  target_sources(${target} PRIVATE ${runtime}/posix/descriptors.cpp ${runtime}/libstdcxx/decimal_conversion.cpp)
   velmok_line_information_trace(${target})
-  # libbacktrace comes with GCC itself (libgcc-12-dev): its header in GCC's
-  # own include directory, the static library beside it.  A clang build
-  # (the fuzzing one) asks GCC where they are, and looks for the header
-  # after its own include directories.
-  set(gcc "${CMAKE_CXX_COMPILER}")
-  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    find_program(VELMOK_GCC NAMES g++-12 g++ REQUIRED)
-    set(gcc "${VELMOK_GCC}")
-    execute_process(COMMAND ${gcc} -print-file-name=include OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
-    target_compile_options(${target} PRIVATE -idirafter "${gcc_include}")
-  endif()
-  execute_process(COMMAND ${gcc} -print-file-name=libbacktrace.a
-                  OUTPUT_VARIABLE VELMOK_LIBBACKTRACE OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT IS_ABSOLUTE "${VELMOK_LIBBACKTRACE}" OR NOT EXISTS "${VELMOK_LIBBACKTRACE}")
-    message(FATAL_ERROR "libbacktrace.a not found beside ${gcc} (Debian package libgcc-12-dev)")
-  endif()
-  target_link_libraries(${target} PUBLIC "${VELMOK_LIBBACKTRACE}")
-  # The trace reads the program's own line information only: libbacktrace's
-  # questions for the loaded modules go through stack_trace.cpp.
-  target_link_options(${target} INTERFACE "LINKER:--wrap=dl_iterate_phdr")
-  # Its tables are sorted by trace_sort.cpp.
-  target_link_options(${target} INTERFACE "LINKER:--wrap=backtrace_qsort")
 endfunction()
 
 # velmok_platform_link(program objects...): what every program made of

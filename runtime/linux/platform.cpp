@@ -1,6 +1,6 @@
 // Linux's part of the seam of runtime/platform.hpp: the error texts and the
 // shell; its descriptors are posix/descriptors.cpp, its decimal conversions
-// libstdcxx/decimal_conversion.cpp, its trace stack_trace.cpp.
+// libstdcxx/decimal_conversion.cpp, its trace elf/stack_trace.cpp.
 #include "runtime/platform.hpp"
 
 #include <clocale>

@@ -1,4 +1,4 @@
-// Linked with --wrap=backtrace_qsort (runtime/linux/platform.cmake).
+// Linked with --wrap=backtrace_qsort (runtime/elf/elf_trace.cmake).
 // libbacktrace's sorts done by std::sort, word by word instead of its own
 // byte swaps (bench/README.md has the gain); no allocation, no lock.
 #include <algorithm>

@@ -1,6 +1,7 @@
-// Linked with --wrap=dl_iterate_phdr (runtime/linux/platform.cmake): see the end of this file.
-// The Linux stack trace: the unwinder's frames, libbacktrace's state made by
-// the first trace and kept (reading the line information is the cost).
+// Linked with --wrap=dl_iterate_phdr (runtime/elf/elf_trace.cmake): see the end of this file.
+// The stack trace of an ELF program (Linux): the unwinder's frames,
+// libbacktrace's state made by the first trace and kept (reading the line
+// information is the cost).
 #include "runtime/stack_trace.hpp"
 
 #include <backtrace.h>
