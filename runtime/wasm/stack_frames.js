@@ -24,11 +24,10 @@ mergeInto(LibraryManager.library, {
       var olderWebKit = /^<\?>\.wasm-function\[(.*)\]@\[wasm code\]$/.exec(line);
       if (!place && !named && !olderWebKit) return;
       var name = v8 ? v8[1] : named ? named[1] : olderWebKit ? olderWebKit[1] : '';
-      // V8 puts the module's own name, where the name section gives one
-      // (emscripten 3.1.69 does), before the function's, as in its address:
-      // "velmok.wasm.chislo (wasm://wasm/velmok.wasm-00062636:...)".
-      var moduleName = /\(wasm:\/\/wasm\/(.+)-[0-9a-f]+:wasm-function\[/.exec(line);
-      if (v8 && moduleName && name.indexOf(moduleName[1] + '.') === 0) name = name.slice(moduleName[1].length + 1);
+      // V8 and SpiderMonkey put the module's own name, where the name
+      // section gives one, before the function's, and emscripten 3.1.69
+      // names a module after the file that it links: "velmok-page.wasm.chislo".
+      name = name.replace(/^[\w-]+\.wasm\./, '');
       frames += (place ? place[1] : '0') + ' ' + name.replace(/\n/g, ' ') + '\n';
     });
     return stringToUTF8(frames, text, size);
