@@ -70,17 +70,17 @@ check:
 	$(TIMED) "sanitize tests (ctest)" ctest --preset sanitize -j $(JOBS)
 	@$(TIMED) --list
 
-# The Linux program's own suites alone: the release and sanitizer builds of
-# make check without the other platforms' builds, whose suites skip.  CI
-# runs them in a Debian 13 root too (tools/debian13), beside make check on
-# Debian 12.
+# The Linux program's own suites alone: the release build's, in a tree of
+# its own (the preset linux) that runs no other platform's programs, and
+# the sanitizer build's.  CI runs them in a Debian 13 root too
+# (tools/debian13), beside make check on Debian 12.
 check-linux: export VELMOK_TIMES := $(CURDIR)/build/check-times
 check-linux:
 	@mkdir -p build && rm -f build/check-times
 	$(TIMED) "test tools (tools/install-deps check-linux)" tools/install-deps check-linux
-	$(TIMED) "release build" cmake --preset release -DVELMOK_TESTS=ON
-	$(TIMED) "release build" cmake --build --preset release -j $(JOBS)
-	$(TIMED) "release tests (ctest)" ctest --preset release -j $(JOBS)
+	$(TIMED) "linux build" cmake --preset linux
+	$(TIMED) "linux build" cmake --build --preset linux -j $(JOBS)
+	$(TIMED) "linux tests (ctest)" ctest --preset linux -j $(JOBS)
 	$(TIMED) "sanitize build" cmake --preset sanitize
 	$(TIMED) "sanitize build" cmake --build --preset sanitize -j $(JOBS)
 	$(TIMED) "sanitize tests (ctest)" ctest --preset sanitize -j $(JOBS)
