@@ -1,5 +1,6 @@
 # velmok: `make run` builds and starts the program; `make check` installs
-# what is missing, builds the programs and runs every test; `make install`
+# what is missing, builds the programs and runs every test (`make
+# check-linux`: the Linux program's own suites alone); `make install`
 # installs velmok (PREFIX, DESTDIR); `make package` makes the Debian
 # packages, the tarballs, the Windows zip and the Windows installer and the
 # zips of the page and of the site in build/packages; `make bench` runs the
