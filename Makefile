@@ -1,5 +1,6 @@
 # velmok: `make run` builds and starts the program; `make check` installs
-# what is missing, builds the programs and runs every test; `make install`
+# what is missing, builds the programs and runs every test (`make
+# check-linux`: the Linux program's own suites alone); `make install`
 # installs velmok (PREFIX, DESTDIR); `make package` makes the Debian
 # packages, the tarballs, the Windows zip and the Windows installer and the
 # zips of the page and of the site in build/packages; `make bench` runs the
@@ -51,8 +52,10 @@ WITHOUT_TESTS_OPTION = wasm sanitize
 TESTS_windows = ctest
 TESTS_windows32 = ctest, 32-bit Wine
 TESTS_release = ctest: all platforms' suites
+TESTS_linux = ctest
 TESTS_sanitize = ctest
 CTEST_OPTIONS_release = -j $(JOBS)
+CTEST_OPTIONS_linux = -j $(JOBS)
 CTEST_OPTIONS_sanitize = -j $(JOBS)
 # What make package builds in a tree, the programs that its packages carry:
 # those of Linux unless named here.
@@ -90,16 +93,15 @@ check:
 	$(foreach build,$(BUILDS) sanitize,$(call check_build,$(build))$(newline))
 	@$(TIMED) --list
 
-# The Linux program's own suites alone: the release and sanitizer builds of
-# make check without the other platforms' builds, whose suites skip.  CI
-# runs them in a Debian 13 root too (tools/debian13), beside make check on
-# Debian 12.
+# The Linux program's own suites alone: the release build's, in a tree of
+# its own (the preset linux) that runs no other platform's programs, and
+# the sanitizer build's.  CI runs them in a Debian 13 root too
+# (tools/debian13), beside make check on Debian 12.
 check-linux: export VELMOK_TIMES := $(CURDIR)/build/check-times
-check-linux: TESTS_release = ctest
 check-linux:
 	@mkdir -p build && rm -f build/check-times
 	$(TIMED) "test tools (tools/install-deps check-linux)" tools/install-deps check-linux
-	$(foreach build,release sanitize,$(call check_build,$(build))$(newline))
+	$(foreach build,linux sanitize,$(call check_build,$(build))$(newline))
 	@$(TIMED) --list
 
 # From each Linux build (x86-64, 64-bit and 32-bit ARM, 64-bit RISC-V) a

@@ -3,9 +3,9 @@
 # dynamic loader and so runs on any Linux of its architecture.  The objects
 # are the same as those of the dynamically linked programs: the compiler
 # makes position-independent code by default.  Where the C library has no
-# start file for a static PIE (rcrt1.o: Debian builds none for armhf), the
-# program is static at a fixed address (-static), as position-independent
-# as its C library allows.
+# start file for a static PIE (rcrt1.o: Debian builds none for armhf, nor
+# Debian 12 for riscv64), the program is static at a fixed address
+# (-static), as position-independent as its C library allows.
 #
 # -static-pie alone: it brings the C++ library and GCC's support library in
 # statically by itself.  Adding -static-libstdc++ -static-libgcc to it links,

@@ -24,6 +24,10 @@ mergeInto(LibraryManager.library, {
       var olderWebKit = /^<\?>\.wasm-function\[(.*)\]@\[wasm code\]$/.exec(line);
       if (!place && !named && !olderWebKit) return;
       var name = v8 ? v8[1] : named ? named[1] : olderWebKit ? olderWebKit[1] : '';
+      // V8 and SpiderMonkey put the module's own name, where the name
+      // section gives one, before the function's, and emscripten 3.1.69
+      // names a module after the file that it links: "velmok-page.wasm.chislo".
+      name = name.replace(/^[\w-]+\.wasm\./, '');
       frames += (place ? place[1] : '0') + ' ' + name.replace(/\n/g, ' ') + '\n';
     });
     return stringToUTF8(frames, text, size);

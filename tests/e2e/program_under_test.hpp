@@ -14,6 +14,22 @@
 
 namespace program_under_test {
 
+// The major version of the emulator that runs the programs (qemu's
+// --version), or 0 where none does (or it names none, as Node).
+inline int emulator_major_version() {
+#ifdef VELMOK_EMULATOR
+  static const int version = [] {
+    testing_support::ProgramRun run = testing_support::run_program({VELMOK_EMULATOR, "--version"}, {});
+    static const std::regex number("version ([0-9]+)\\.");
+    std::smatch match;
+    return std::regex_search(run.out, match, number) ? std::stoi(match[1].str()) : 0;
+  }();
+  return version;
+#else
+  return 0;
+#endif
+}
+
 // Runs a Windows program under Wine.  Now and then Wine itself fails: its
 // loader does not start the program (status 1, not a byte written, which
 // none of ours ever does) or asserts while the process ends.  Such a run is

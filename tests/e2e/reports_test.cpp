@@ -161,6 +161,7 @@ const PlatformUnderTest this_platform{
 struct Skip {
   unsigned on;  // a set of platforms
   const char* why;
+  bool (*holds)() = nullptr;  // where given, the skip applies there only when this holds
 };
 
 // The reasons that several rows share.
@@ -177,6 +178,9 @@ const Skip no_sent_signal_on_windows{
 const Skip no_handler_under_node{
     wasm, "a signal sent to Node never reaches velmok.js: Node, or the signal's default action, ends the process"};
 const Skip raised_on_linux{linux_programs, "on Linux each fatal signal is sent to velmok at a prompt (FatalSignal)"};
+const Skip sent_abort_under_qemu_10{
+    emulated, "qemu 10 (Debian 13's) ends itself on a SIGABRT sent to it, without handing it to the program",
+    [] { return program_under_test::emulator_major_version() >= 10; }};
 
 // ---- Running the programs -----------------------------------------------------------
 
@@ -653,7 +657,7 @@ const ReportCase report_cases[] = {
     // Fatal signals sent to velmok, and the signals that end it without a report.
     {"SIGQUIT", SentSignal{sigquit}, {no_sent_signal_on_windows, no_handler_under_node}},
     {"SIGILL", SentSignal{sigill}, {no_sent_signal_on_windows, no_handler_under_node}},
-    {"SIGABRT", SentSignal{sigabrt}, {no_sent_signal_on_windows, no_handler_under_node}},
+    {"SIGABRT", SentSignal{sigabrt}, {no_sent_signal_on_windows, no_handler_under_node, sent_abort_under_qemu_10}},
     {"SIGFPE", SentSignal{sigfpe}, {no_sent_signal_on_windows, no_handler_under_node}},
     {"SIGSEGV", SentSignal{sigsegv}, {no_sent_signal_on_windows, no_handler_under_node}},
     {"SIGBUS", SentSignal{sigbus}, {no_sent_signal_on_windows, no_handler_under_node}},
@@ -726,7 +730,7 @@ class Report : public testing::Test {
 
   void TestBody() override {
     for (const Skip& skip : row_.skips)
-      if ((skip.on & this_platform.platform) != 0) GTEST_SKIP() << skip.why;
+      if ((skip.on & this_platform.platform) != 0 && (skip.holds == nullptr || skip.holds())) GTEST_SKIP() << skip.why;
     if (!program_under_test::available()) GTEST_SKIP() << "the program under test has not been built";
     std::visit([](const auto& report) { check(report); }, row_.report);
   }

@@ -15,6 +15,24 @@ skip_unless_built() {
   [ -x "$1" ] || { echo "$1 has not been built: skipped"; exit 77; }
 }
 
+# tree_compiler BUILD: the C++ compiler that the build tree BUILD was
+# configured with, as CMake records it there.
+tree_compiler() {
+  compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$1"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
+  [ -x "$compiler" ] || fail "$1 records no compiler (CMakeFiles/*/CMakeCXXCompiler.cmake)"
+  echo "$compiler"
+}
+
+# static_pie BUILD: whether the C library of the build tree BUILD has the
+# start file of a static position-independent program (rcrt1.o), with which
+# the build links velmok-portable as one (runtime/linux/portable.cmake);
+# without it, the program is static at a fixed address.  Debian's armhf C
+# library has none, nor Debian 12's riscv64 one.
+static_pie() {
+  start=$("$(tree_compiler "$1")" -print-file-name=rcrt1.o)
+  [ "$start" != rcrt1.o ] && [ -f "$start" ]
+}
+
 quietly() {
   "$@" >"$work/log" 2>&1 || { cat "$work/log"; fail "failed: $*"; }
 }

@@ -24,8 +24,7 @@ fi
 # every object linked in is: velmok's own objects are, by their options
 # (checked below), and the C library's decide the rest.  Debian 12's are
 # not; Debian 13's are on 64-bit ARM.
-compiler=$(sed -n 's/^set(CMAKE_CXX_COMPILER "\(.*\)")$/\1/p' "$build"/CMakeFiles/*/CMakeCXXCompiler.cmake | head -n 1)
-[ -x "$compiler" ] || fail "$build records no compiler (CMakeFiles/*/CMakeCXXCompiler.cmake)"
+compiler=$(tree_compiler "$build")
 marked() {
   start=$("$compiler" -print-file-name=Scrt1.o)
   readelf -n "$start" 2>/dev/null | grep -q "Properties: $1"
@@ -63,11 +62,10 @@ expect velmok " Position Independent Executable: yes
 # protector and the fortified calls among the functions that a program
 # takes from shared libraries, of which a static one has none, and takes a
 # PIE without a program interpreter for a shared library.
-# On armhf and riscv64 it is static at a fixed address, which Debian's C
-# libraries for them leave no other way (no start file for a static PIE):
-# no dynamic section, so nothing to bind; its relocations are still
-# read-only.
-if [ "$processor" = armhf ] || [ "$processor" = riscv64 ]; then
+# Where the C library has no start file for a static PIE (static_pie) it is
+# static at a fixed address: no dynamic section, so nothing to bind; its
+# relocations are still read-only.
+if ! static_pie "$build"; then
   expect velmok-portable " Position Independent Executable: no, normal executable!
  Stack protected: no, not found!
  Fortify Source functions: unknown, no protectable libc functions used" "no, not found!"

@@ -54,12 +54,13 @@ cmp "$program" "$build/velmok-portable" || fail "bin/velmok is not the velmok-po
 [ -x "$program" ] || fail "bin/velmok is not executable"
 
 # A static position-independent program: no interpreter, no shared library.
-# (armhf, riscv64: static at a fixed address, since Debian's C libraries
-# for them have no start file for a static PIE.)
-case $processor in
-  armhf | riscv64) readelf -hW "$program" | grep -q 'Type: *EXEC' || fail "bin/velmok is not a static program" ;;
-  *) readelf -hW "$program" | grep -q 'Type: *DYN' || fail "bin/velmok is not position-independent" ;;
-esac
+# (Static at a fixed address where the C library has no start file for a
+# static PIE: static_pie.)
+if static_pie "$build"; then
+  readelf -hW "$program" | grep -q 'Type: *DYN' || fail "bin/velmok is not position-independent"
+else
+  readelf -hW "$program" | grep -q 'Type: *EXEC' || fail "bin/velmok is not a static program"
+fi
 readelf -lW "$program" | grep -q 'INTERP' && fail "bin/velmok names a program interpreter"
 readelf -dW "$program" | grep -q '(NEEDED)' && fail "bin/velmok needs a shared library"
 case $processor in

@@ -17,7 +17,7 @@
 // null where the engine cannot tell), close(), puppeteer (chromium and
 // firefox: the puppeteer page)}.  until(read, done) and sleep(ms) wait
 // for what a page shows.
-import {spawn} from 'node:child_process';
+import {spawn, spawnSync} from 'node:child_process';
 import {accessSync, constants, mkdirSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {createServer} from 'node:net';
@@ -161,10 +161,20 @@ async function virtualDisplay() {
   return {display, stop: () => xvfb.kill()};
 }
 
+// Whether WebKit can put its web processes in their sandbox: bubblewrap
+// needs namespaces of its own, which a process in a chroot (a Debian root
+// entered to try a release) cannot make.  Without them WebKit 2.48 ends at
+// once, and the page, a file of the test's own, is shown unsandboxed.
+function sandboxRefused() {
+  const bwrap = spawnSync('bwrap', ['--dev-bind', '/', '/', 'true'], {stdio: 'ignore'});
+  return bwrap.error === undefined && bwrap.status !== 0;
+}
+
 async function launchWebDriver(engine, work) {
   const x = engine === 'webkitgtk' ? await virtualDisplay() : null;
   const env = {...process.env, NO_AT_BRIDGE: '1', HOME: work, XDG_RUNTIME_DIR: work,
-               ...(x ? {DISPLAY: x.display} : {})};
+               ...(x ? {DISPLAY: x.display} : {}),
+               ...(sandboxRefused() ? {WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS: '1'} : {})};
   const port = await freePort();
   const driver = started(engine === 'webkitgtk' ? 'WebKitWebDriver' : 'WPEWebDriver', [`--port=${port}`], env);
   const stop = () => {
