@@ -33,7 +33,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {launch, missing, sleep, until} from './browsers.mjs';
+import {launch, missing, pageScreen as browserScreen, settled, sleep, until} from './browsers.mjs';
 
 const [engine, pagePath, linuxProgram, nodeModules, screenshots] = process.argv.slice(2);
 const lacking = missing(engine);
@@ -72,37 +72,8 @@ const linux = {
   stop() { try { tmux('kill-server'); } catch {} },
 };
 
-// A screen waiting for the user ends with a prompt (":  ", "= ", ") "), or
-// is empty once the program has ended.
-const waiting = (screen) => {
-  const text = screen.filter((line) => line !== '');
-  return text.length === 0 || /[:=)]$/.test(text[text.length - 1]);
-};
-// Until a screen has stayed the same for 200 ms and waits for the user.
-async function settled(read) {
-  let previous = null, same = 0;
-  return until(async () => {
-    const screen = await read();
-    same = previous !== null && previous.join('\n') === screen.join('\n') ? same + 1 : 0;
-    previous = screen;
-    return screen;
-  }, (screen) => same >= 4 && waiting(screen));
-}
-
 // ---- The page ----------------------------------------------------------------------
-// The terminal's lines as its buffer holds them (what xterm.js shows, and
-// what its screen-reader mode reads out), trailing blanks cut; the rows
-// beyond `rows` must be empty.
-const screenExpression = (rowCount) => `(function (rowCount) {
-  var terminal = window.velmok.terminal, buffer = terminal.buffer.active, lines = [];
-  for (var y = 0; y < terminal.rows; ++y) {
-    var line = buffer.getLine(buffer.viewportY + y);
-    lines.push(line ? line.translateToString(true).replace(/ +$/, '') : '');
-  }
-  var extra = lines.slice(rowCount).filter(function (line) { return line !== ''; });
-  return extra.length ? lines : lines.slice(0, rowCount);
-})(${rowCount})`;
-const pageScreen = (page) => page.evaluate(screenExpression(rows));
+const pageScreen = (page) => browserScreen(page, rows);
 const exitStatus = (page) => until(() => page.evaluate('window.velmok.exitStatus'), (code) => code !== null);
 const statusLine = (page) => page.evaluate('document.getElementById("status").textContent');
 
