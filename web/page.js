@@ -63,6 +63,15 @@
     var largest = upright ? 24 : 18;
     var fontSize = Math.min(largest, Math.floor(4 * space.width / cols / (cellSize(100).width / 100)) / 4);
     while (fontSize > 6 && cellSize(fontSize).width * cols > space.width) fontSize -= 0.25;
+    // Type no smaller than 9 CSS pixels, 36 device pixels at 400 % zoom (a
+    // window 320 CSS pixels wide): where the columns do not fit in it, the
+    // terminal has fewer, and a longer line wraps as at a narrow terminal,
+    // with no scrolling sideways.
+    var smallest = 9;
+    if (!fixed && fontSize < smallest) {
+      fontSize = smallest;
+      cols = Math.max(20, Math.floor(space.width / cellSize(smallest).width));
+    }
     var fitting = Math.floor(space.height / cellSize(fontSize).height);
     return {
       fontSize: fontSize,

@@ -33,12 +33,12 @@ window.velmokSpoken = function (region) {
 
   // The text of the screen's lines as spoken: no escape sequence (the
   // screen's clearing), the blanks that align a column as one, no empty
-  // line; one line a sentence of the message.
+  // line; the lines joined by a blank, as every browser gives them.
   function readable(text) {
     return text.replace(/\x1b\[[0-?]*[ -\/]*[@-~]/g, '').replace(/\x1b[@-_]/g, '')
       .split(/[\r\n]+/).map(function (line) {
         return line.replace(/[\x00-\x1f\x7f]/g, '').replace(/\s+/g, ' ').trim();
-      }).filter(function (line) { return line !== ''; }).join('\n');
+      }).filter(function (line) { return line !== ''; }).join(' ');
   }
 
   return {

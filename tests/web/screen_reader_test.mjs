@@ -25,6 +25,17 @@ import {launch, missing, pageScreen, settled, sleep, started, until, virtualDisp
 const [engine, pagePath, nodeModules, output] = process.argv.slice(2);
 const lacking = (() => {
   if (engine !== 'chromium' && engine !== 'firefox') return `${engine}: no driver for a shown window of it here`;
+  // Tried here with Orca 43.1 and firefox-esr 153: Firefox shows Orca a
+  // second application of the same process ("firefox-esr" beside
+  // "Firefox"), which comes and goes at the start; each time it goes,
+  // Orca 43 hands its script's state to the other's, browse mode among it,
+  // so that the keys typed into the focused terminal become Orca's own
+  // ("No more headings at level 1.") and never reach the page.  The page's
+  // live region itself is spoken in Firefox once keys reach it.
+  if (engine === 'firefox' && !process.env.VELMOK_ORCA_FIREFOX) {
+    return 'Orca 43.1 takes the keys typed into Firefox 153 in browse mode (see screen_reader_test.mjs); ' +
+           'VELMOK_ORCA_FIREFOX=1 runs it anyway';
+  }
   for (const program of ['/usr/bin/orca', '/usr/bin/xdotool', '/usr/bin/dbus-daemon', '/usr/bin/Xvfb',
                          '/usr/libexec/at-spi-bus-launcher', '/usr/share/dbus-1/services/org.a11y.Bus.service', '/usr/bin/script', '/usr/bin/pgrep', '/usr/bin/xmodmap']) {
     try {
@@ -63,8 +74,12 @@ const env = {...process.env, HOME: home, XDG_RUNTIME_DIR: join(work, 'run'), XDG
              XDG_DATA_HOME: join(work, 'data'), XDG_CACHE_HOME: join(work, 'cache'), LANG: 'C.UTF-8',
              // No dconf: the desktop's settings stay in each process.
              GSETTINGS_BACKEND: 'memory',
-             // Accessibility on in GTK, Firefox and Chromium whatever the desktop says.
-             GNOME_ACCESSIBILITY: '1', ACCESSIBILITY_ENABLED: '1',
+             // Chromium's accessibility on, whatever the desktop says; Firefox
+             // asks the accessibility bus, where Orca has said that it runs
+             // (GNOME_ACCESSIBILITY would have GTK's part of Firefox show up
+             // as an application of its own, the same process, whose key
+             // events Orca would take in browse mode).
+             ...(engine === 'chromium' ? {ACCESSIBILITY_ENABLED: '1'} : {}),
              // No speech synthesizer: Orca logs what it would speak.
              SPEECHD_CMD: '/bin/false'};
 delete env.NO_AT_BRIDGE;
@@ -89,11 +104,11 @@ async function stopAll() {
   }
 }
 
-// The lines that Orca spoke, in order: "SPEECH OUTPUT: 'text'" and the
-// voice after it, one a line.
+// What Orca spoke, in order: "SPEECH OUTPUT: 'text'" and the voice after
+// it (a text may hold line ends).
 function spoken() {
   if (!existsSync(orcaLog)) return [];
-  return [...readFileSync(orcaLog, 'utf8').replace(/\r/g, '').matchAll(/SPEECH OUTPUT: '(.*?)'\s*(?:voice=\S+\s*)?(?:\{.*\})?$/gm)]
+  return [...readFileSync(orcaLog, 'utf8').replace(/\r/g, '').matchAll(/SPEECH OUTPUT: '([^]*?)'\s*(?:voice=\S+\s*)?(?:\{.*\})?$/gm)]
     .map((match) => match[1]);
 }
 // The text without its blanks: a screen reader reads the blanks that align
@@ -296,7 +311,11 @@ try {
   fail(error.stack || String(error));
 } finally {
   writeFileSync(join(output, `velmok-orca-${engine}.txt`), spoken().map((line) => `SPEECH OUTPUT: '${line}'\n`).join(''));
-  if (failures) console.log(`Orca's speech:\n${spoken().join('\n')}`);
+  if (failures) {
+    console.log(`Orca's speech:\n${spoken().join('\n')}`);
+    // Orca's whole debug log, for what it made of the page's events.
+    if (existsSync(orcaLog)) copyFileSync(orcaLog, join(output, `velmok-orca-${engine}.log`));
+  }
   await stopAll();
   rmSync(work, {recursive: true, force: true, maxRetries: 10});
 }
