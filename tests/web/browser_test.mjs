@@ -20,7 +20,7 @@
 // - the session again in a phone's emulation held upright, every value
 //   typed as an on-screen keyboard commits text (Input.insertText): the
 //   terminal as wide as the dialogue's widest line, no line wrapped, "tap
-//   to type" under it until the first key, the same screens as the Linux
+//   to type" under it until the first key (and spoken after the menu), the same screens as the Linux
 //   program's at the same size; held sideways with the viewport shrunk as
 //   when the keyboard is up, the prompt line stays in view;
 // - the message of the page in Russian and English, and no terminal, with
@@ -248,6 +248,11 @@ async function phoneScenario(browser) {
   if (pageColumns !== 64) fail(`phone: ${pageColumns} columns, not the 64 of the dialogue's widest line`);
   const hint = await statusLine(page);
   if (!hint.includes('tap to type')) fail(`phone: the line under the terminal says "${hint}", not "tap to type"`);
+  // A screen reader hears the hint after the menu (web/spoken.js).
+  const heard = await page.evaluate('Array.from(document.getElementById("spoken").children, (message) => message.textContent)');
+  if (heard.length !== 2 || !heard[0].endsWith('Нажмите клавишу 1 или 2:') || !heard[1].includes('tap to type')) {
+    fail(`phone: a screen reader hears ${JSON.stringify(heard)}, not the menu and then "tap to type"`);
+  }
   [columns, rows] = [pageColumns, pageRows];
   await page.puppeteer.tap('#terminal');
   await playSession(page, 'on-screen keyboard', 'phone', async (keys) => {
