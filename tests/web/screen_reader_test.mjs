@@ -20,7 +20,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {launch, missing, pageScreen, settled, sleep, started, until, virtualDisplay} from './browsers.mjs';
+import {launch, missing, pageScreen, settled, started, until, virtualDisplay} from './browsers.mjs';
 
 const [engine, pagePath, nodeModules, output] = process.argv.slice(2);
 const lacking = (() => {
@@ -286,8 +286,13 @@ function checkWhole() {
   if (bare.length) fail(`a live region announced with no words: ${bare.join(', ')}`);
 }
 
+// Stopped from outside (a time limit): what the test started goes too.
+for (const signal of ['SIGTERM', 'SIGINT']) {
+  process.on(signal, () => stopAll().finally(() => process.exit(1)));
+}
+
 let browser = null;
-const started_at = Date.now();
+const startedAt = Date.now();
 try {
   await desktop();
   const url = pathToFileURL(pagePath).href + `?size=80x${rows}`;
@@ -319,6 +324,6 @@ try {
   await stopAll();
   rmSync(work, {recursive: true, force: true, maxRetries: 10});
 }
-console.log(`${engine}: ${transcript.length} screens spoken in ${((Date.now() - started_at) / 1000).toFixed(0)} s`);
+console.log(`${engine}: ${transcript.length} screens spoken in ${((Date.now() - startedAt) / 1000).toFixed(0)} s`);
 console.log(`${failures === 0 ? 1 : 0} passed, ${failures === 0 ? 0 : 1} failed`);
 process.exit(failures === 0 ? 0 : 1);
