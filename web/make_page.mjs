@@ -4,7 +4,7 @@
 // module in base64 in compile_module.js, which compiles it before the
 // terminal's script is read, and the module's script, emscripten's, which
 // makes an instance of it) and the page's own scripts (start_check.js,
-// page.js) written into it, each script built down by esbuild to the
+// spoken.js, page.js) written into it, each script built down by esbuild to the
 // JavaScript of the oldest browsers that the page serves (`baseline`).
 // With a SITE_DIRECTORY, also the site, velmok as an app that installs and
 // works offline: the same page as index.html with the links of the app,
@@ -64,6 +64,7 @@ const scripts = {
   '@XTERM_JS@': scriptFile(join(nodeModules, '@xterm/xterm/lib/xterm.js')),
   '@PTY_JS@': scriptFile(join(nodeModules, 'xterm-pty/index.js')),
   '@MODULE_JS@': scriptFile(moduleJs),
+  '@SPOKEN_JS@': scriptFile(join(web, 'spoken.js')),
   '@PAGE_JS@': scriptFile(join(web, 'page.js')),
 };
 const page = (contentSecurityPolicy, siteLinks) => filled('velmok.html.in', {

@@ -63,6 +63,15 @@
     var largest = upright ? 24 : 18;
     var fontSize = Math.min(largest, Math.floor(4 * space.width / cols / (cellSize(100).width / 100)) / 4);
     while (fontSize > 6 && cellSize(fontSize).width * cols > space.width) fontSize -= 0.25;
+    // Type no smaller than 9 CSS pixels, 36 device pixels at 400 % zoom (a
+    // window 320 CSS pixels wide): where the columns do not fit in it, the
+    // terminal has fewer, and a longer line wraps as at a narrow terminal,
+    // with no scrolling sideways.
+    var smallest = 9;
+    if (!fixed && fontSize < smallest) {
+      fontSize = smallest;
+      cols = Math.max(20, Math.floor(space.width / cellSize(smallest).width));
+    }
     var fitting = Math.floor(space.height / cellSize(fontSize).height);
     return {
       fontSize: fontSize,
@@ -119,6 +128,10 @@
     scrollback: 1000,
   });
   terminal.open(box);
+  // The screen reader hears the page's own messages (web/spoken.js), each
+  // once; the terminal's rows stay for its review.
+  var spoken = window.velmokSpoken(document.getElementById('spoken'));
+  spoken.silence(terminal.element);
 
   // The terminal follows the room it has: a turned screen, a resized
   // window, an on-screen keyboard coming up, which shrinks the visual
@@ -168,14 +181,16 @@
   var session = null, typed = false;
   window.velmok = {terminal: terminal, sessions: 0, firstReadAt: null, exitStatus: null};
 
+  // The line under the terminal, spoken too.
   function say(text) {
     status.textContent = text;
+    spoken.say(text);
   }
 
   // On a touch screen the on-screen keyboard comes up only when the
   // terminal is touched: the line under it says so until the first key.
   var tapToType = 'Коснитесь терминала, чтобы печатать (tap to type)';
-  if (touch) say(tapToType);
+  if (touch) status.textContent = tapToType;
 
   // From a web server the page is an app that works offline, whose service
   // worker keeps its files (web/service-worker.js); the site's page names
@@ -219,8 +234,11 @@
       ended = true;
       thisSession.ended = true;
       window.velmok.exitStatus = code;
-      say('velmok завершилась, код возврата ' + code + '. Любая клавиша начинает новый сеанс. ' +
-          '(velmok ended, exit status ' + code + '; press any key to start again.)');
+      status.textContent = 'velmok завершилась, код возврата ' + code + '. Любая клавиша начинает новый сеанс. ' +
+                           '(velmok ended, exit status ' + code + '; press any key to start again.)';
+      // The program's last records (a report) and then the status line, in
+      // one message: two would not keep their order in every browser.
+      spoken.screen(status.textContent);
     }
 
     // Ctrl+C ends the program at once, the screen kept, with the status of
@@ -231,17 +249,24 @@
 
     var program = loadProgram();
     program.descriptors.write = function (fd, bytes) {
-      if (!ended) pty.slave.write(byteList(bytes));
+      if (ended) return;
+      pty.slave.write(byteList(bytes));
+      spoken.written(bytes);
     };
     program.descriptors.exit = end;
     program.descriptors.read = function (length) {
-      if (window.velmok.firstReadAt === null) {
+      var first = window.velmok.firstReadAt === null;
+      if (first) {
         window.velmok.firstReadAt = performance.now();
         // The terminal takes the keyboard once the menu is there: focusing
         // it lays the page out, a fifth of the time to the menu before.
         terminal.focus();
         becomeAnApp();
       }
+      // The program waits for a line: its screen is complete.
+      spoken.screen();
+      // On a touch screen the hint follows the first menu.
+      if (first && touch && !typed) spoken.say(tapToType);
       return new Promise(function (resolve) {
         function take() {
           if (ended || !pty.slave.readable) return false;

@@ -88,7 +88,7 @@ add_custom_command(OUTPUT "${PROJECT_BINARY_DIR}/velmok.html" ${velmok_site_path
   COMMAND "${VELMOK_NODE}" "${web}/make_page.mjs" "${PROJECT_BINARY_DIR}/velmok.html" "${PROJECT_VERSION}"
           "${VELMOK_NPM_MODULES}" "$<TARGET_FILE:velmok-page>" "${PROJECT_BINARY_DIR}/velmok-page.wasm"
           "${PROJECT_BINARY_DIR}/site" "${VELMOK_RSVG_CONVERT}"
-  DEPENDS velmok-page "${web}/make_page.mjs" "${web}/velmok.html.in" "${web}/page.js" "${web}/start_check.js"
+  DEPENDS velmok-page "${web}/make_page.mjs" "${web}/velmok.html.in" "${web}/page.js" "${web}/spoken.js" "${web}/start_check.js"
           "${web}/compile_module.js"
           "${web}/service-worker.js" "${web}/manifest.webmanifest" "${web}/icon.svg"
           "${VELMOK_NPM_MODULES}/@xterm/xterm/lib/xterm.js" "${VELMOK_NPM_MODULES}/@xterm/xterm/css/xterm.css"

@@ -20,7 +20,7 @@
 // - the session again in a phone's emulation held upright, every value
 //   typed as an on-screen keyboard commits text (Input.insertText): the
 //   terminal as wide as the dialogue's widest line, no line wrapped, "tap
-//   to type" under it until the first key, the same screens as the Linux
+//   to type" under it until the first key (and spoken after the menu), the same screens as the Linux
 //   program's at the same size; held sideways with the viewport shrunk as
 //   when the keyboard is up, the prompt line stays in view;
 // - the message of the page in Russian and English, and no terminal, with
@@ -33,7 +33,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {launch, missing, sleep, until} from './browsers.mjs';
+import {launch, missing, pageScreen as browserScreen, settled, sleep, until} from './browsers.mjs';
 
 const [engine, pagePath, linuxProgram, nodeModules, screenshots] = process.argv.slice(2);
 const lacking = missing(engine);
@@ -72,37 +72,8 @@ const linux = {
   stop() { try { tmux('kill-server'); } catch {} },
 };
 
-// A screen waiting for the user ends with a prompt (":  ", "= ", ") "), or
-// is empty once the program has ended.
-const waiting = (screen) => {
-  const text = screen.filter((line) => line !== '');
-  return text.length === 0 || /[:=)]$/.test(text[text.length - 1]);
-};
-// Until a screen has stayed the same for 200 ms and waits for the user.
-async function settled(read) {
-  let previous = null, same = 0;
-  return until(async () => {
-    const screen = await read();
-    same = previous !== null && previous.join('\n') === screen.join('\n') ? same + 1 : 0;
-    previous = screen;
-    return screen;
-  }, (screen) => same >= 4 && waiting(screen));
-}
-
 // ---- The page ----------------------------------------------------------------------
-// The terminal's lines as its buffer holds them (what xterm.js shows, and
-// what its screen-reader mode reads out), trailing blanks cut; the rows
-// beyond `rows` must be empty.
-const screenExpression = (rowCount) => `(function (rowCount) {
-  var terminal = window.velmok.terminal, buffer = terminal.buffer.active, lines = [];
-  for (var y = 0; y < terminal.rows; ++y) {
-    var line = buffer.getLine(buffer.viewportY + y);
-    lines.push(line ? line.translateToString(true).replace(/ +$/, '') : '');
-  }
-  var extra = lines.slice(rowCount).filter(function (line) { return line !== ''; });
-  return extra.length ? lines : lines.slice(0, rowCount);
-})(${rowCount})`;
-const pageScreen = (page) => page.evaluate(screenExpression(rows));
+const pageScreen = (page) => browserScreen(page, rows);
 const exitStatus = (page) => until(() => page.evaluate('window.velmok.exitStatus'), (code) => code !== null);
 const statusLine = (page) => page.evaluate('document.getElementById("status").textContent');
 
@@ -277,6 +248,11 @@ async function phoneScenario(browser) {
   if (pageColumns !== 64) fail(`phone: ${pageColumns} columns, not the 64 of the dialogue's widest line`);
   const hint = await statusLine(page);
   if (!hint.includes('tap to type')) fail(`phone: the line under the terminal says "${hint}", not "tap to type"`);
+  // A screen reader hears the hint after the menu (web/spoken.js).
+  const heard = await page.evaluate('Array.from(document.getElementById("spoken").children, (message) => message.textContent)');
+  if (heard.length !== 2 || !heard[0].endsWith('Нажмите клавишу 1 или 2:') || !heard[1].includes('tap to type')) {
+    fail(`phone: a screen reader hears ${JSON.stringify(heard)}, not the menu and then "tap to type"`);
+  }
   [columns, rows] = [pageColumns, pageRows];
   await page.puppeteer.tap('#terminal');
   await playSession(page, 'on-screen keyboard', 'phone', async (keys) => {

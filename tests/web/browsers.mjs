@@ -15,8 +15,13 @@
 // type(text), press(key), control(letter), russianKey(letter),
 // screenshot(path), requests (the addresses asked for beyond the page, or
 // null where the engine cannot tell), close(), puppeteer (chromium and
-// firefox: the puppeteer page)}.  until(read, done) and sleep(ms) wait
-// for what a page shows.
+// firefox: the puppeteer page)}; launch(engine, nodeModules, work, {display,
+// env, url}) a chromium or firefox window on an X display at `url`, with
+// its accessibility on, whose tab first() gives.  until(read, done) and
+// sleep(ms) wait for what a page shows; pageScreen(page, rows) reads the
+// terminal's lines, settled(read) waits until a screen waits for the user.
+// virtualDisplay() starts an Xvfb, started(command, args, env) a process
+// whose standard error is kept.
 import {spawn, spawnSync} from 'node:child_process';
 import {accessSync, constants, mkdirSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
@@ -39,6 +44,37 @@ export async function until(read, done, seconds = 20) {
   return value;
 }
 
+// The terminal's lines as its buffer holds them (what xterm.js shows, and
+// what its rows give a screen reader), trailing blanks cut; the rows beyond
+// `rowCount` must be empty.
+const screenExpression = (rowCount) => `(function (rowCount) {
+  var terminal = window.velmok.terminal, buffer = terminal.buffer.active, lines = [];
+  for (var y = 0; y < terminal.rows; ++y) {
+    var line = buffer.getLine(buffer.viewportY + y);
+    lines.push(line ? line.translateToString(true).replace(/ +$/, '') : '');
+  }
+  var extra = lines.slice(rowCount).filter(function (line) { return line !== ''; });
+  return extra.length ? lines : lines.slice(0, rowCount);
+})(${rowCount})`;
+export const pageScreen = (page, rowCount) => page.evaluate(screenExpression(rowCount));
+
+// A screen waiting for the user ends with a prompt (":  ", "= ", ") "), or
+// is empty once the program has ended.
+export const waiting = (screen) => {
+  const text = screen.filter((line) => line !== '');
+  return text.length === 0 || /[:=)]$/.test(text[text.length - 1]);
+};
+// Until a screen has stayed the same for 200 ms and waits for the user.
+export async function settled(read, seconds = 20) {
+  let previous = null, same = 0;
+  return until(async () => {
+    const screen = await read();
+    same = previous !== null && previous.join('\n') === screen.join('\n') ? same + 1 : 0;
+    previous = screen;
+    return screen;
+  }, (screen) => same >= 4 && waiting(screen), seconds);
+}
+
 const programs = {
   chromium: ['/usr/bin/chromium'],
   firefox: ['/usr/bin/firefox-esr'],
@@ -58,32 +94,73 @@ export function missing(engine) {
   return null;
 }
 
-export async function launch(engine, nodeModules, work) {
+export async function launch(engine, nodeModules, work, shown = null) {
   mkdirSync(work, {recursive: true});
-  if (engine === 'chromium' || engine === 'firefox') return launchPuppeteer(engine, nodeModules, work);
+  if (engine === 'chromium' || engine === 'firefox') return launchPuppeteer(engine, nodeModules, work, shown);
   return launchWebDriver(engine, work);
 }
 
 // ---- Through puppeteer-core ---------------------------------------------------------
-async function launchPuppeteer(engine, nodeModules, work) {
+// Headless, or with `shown` ({display, env, url}) a window on that X display
+// opened at `url` as its one tab (browser.first() gives it), with its
+// accessibility on, for a screen reader.
+async function launchPuppeteer(engine, nodeModules, work, shown) {
   const puppeteer = createRequire(join(resolve(nodeModules), 'index.js'))('puppeteer-core');
+  const env = shown ? {...process.env, ...shown.env, DISPLAY: shown.display} : process.env;
+  const start = shown ? [shown.url] : [];
   const browser = await puppeteer.launch(engine === 'chromium' ? {
     executablePath: '/usr/bin/chromium',
-    headless: true,
+    headless: !shown,
+    env,
     userDataDir: join(work, 'chromium-profile'),
     args: ['--no-sandbox', '--disable-gpu', '--disable-background-networking', '--disable-component-update',
-           '--disable-sync', '--no-first-run', '--disable-default-apps', '--disable-extensions'],
+           '--disable-sync', '--no-first-run', '--disable-default-apps', '--disable-extensions',
+           ...(shown ? ['--force-renderer-accessibility', '--window-position=0,0', '--window-size=1200,900',
+                        '--disable-session-crashed-bubble', '--noerrdialogs', '--password-store=basic'] : []),
+           ...start],
   } : {
     browser: 'firefox',
     executablePath: '/usr/bin/firefox-esr',
-    headless: true,
+    headless: !shown,
+    env,
     userDataDir: join(work, 'firefox-profile'),
+    args: shown ? ['--width=1200', '--height=900', ...start] : [],
+    // Accessibility on from the start, whatever the desktop says.
+    extraPrefsFirefox: shown ? {'accessibility.force_disabled': -1} : {},
   });
+  function wrap(page, url, requests) {
+    return {
+      puppeteer: page,
+      requests,
+      evaluate: (expression) => page.evaluate(expression),
+      type: (text) => page.keyboard.type(text),
+      press: (key) => page.keyboard.press(key),
+      async control(letter) {
+        await page.keyboard.down('Control');
+        await page.keyboard.press(letter);
+        await page.keyboard.up('Control');
+      },
+      async russianKey(letter) {
+        if (engine === 'firefox') return page.keyboard.type(letter);
+        // Chromium's keyboard of puppeteer knows only the US layout's keys:
+        // the key Y of a Russian layout is sent as the DevTools protocol's
+        // key events, as a real key arrives.
+        const client = await page.createCDPSession();
+        await client.send('Input.dispatchKeyEvent', {type: 'keyDown', key: letter, code: 'KeyY', text: letter,
+                                                     unmodifiedText: letter, windowsVirtualKeyCode: 89});
+        await client.send('Input.dispatchKeyEvent', {type: 'keyUp', key: letter, code: 'KeyY', windowsVirtualKeyCode: 89});
+        await client.detach();
+      },
+      screenshot: (path) => page.screenshot({path}),
+      close: () => page.close(),
+    };
+  }
   return {
     name: engine,
     version: await browser.version(),
     puppeteer,
     browser,
+    pid: browser.process() ? browser.process().pid : null,
     async open(url, {width = 1000, height = 700, device = null, before = null} = {}) {
       const page = await browser.newPage();
       const requests = [];
@@ -95,31 +172,14 @@ async function launchPuppeteer(engine, nodeModules, work) {
       else await page.setViewport({width, height});
       if (before) await before(page);
       await page.goto(url);
-      return {
-        puppeteer: page,
-        requests,
-        evaluate: (expression) => page.evaluate(expression),
-        type: (text) => page.keyboard.type(text),
-        press: (key) => page.keyboard.press(key),
-        async control(letter) {
-          await page.keyboard.down('Control');
-          await page.keyboard.press(letter);
-          await page.keyboard.up('Control');
-        },
-        async russianKey(letter) {
-          if (engine === 'firefox') return page.keyboard.type(letter);
-          // Chromium's keyboard of puppeteer knows only the US layout's keys:
-          // the key Y of a Russian layout is sent as the DevTools protocol's
-          // key events, as a real key arrives.
-          const client = await page.createCDPSession();
-          await client.send('Input.dispatchKeyEvent', {type: 'keyDown', key: letter, code: 'KeyY', text: letter,
-                                                       unmodifiedText: letter, windowsVirtualKeyCode: 89});
-          await client.send('Input.dispatchKeyEvent', {type: 'keyUp', key: letter, code: 'KeyY', windowsVirtualKeyCode: 89});
-          await client.detach();
-        },
-        screenshot: (path) => page.screenshot({path}),
-        close: () => page.close(),
-      };
+      return wrap(page, url, requests);
+    },
+    // The tab that a shown browser was started with.
+    async first() {
+      const pages = await until(() => browser.pages(), (list) => list.some((page) => page.url() === shown.url));
+      const page = pages.find((candidate) => candidate.url() === shown.url);
+      if (!page) throw new Error(`${engine}: no tab of ${shown.url}, only ${pages.map((p) => p.url()).join(', ')}`);
+      return wrap(page, shown.url, null);
     },
     close: () => browser.close(),
   };
@@ -140,7 +200,7 @@ function freePort() {
 }
 
 // A process whose standard error is kept for the message of a failed start.
-function started(command, args, env, extraFd = false) {
+export function started(command, args, env, extraFd = false) {
   const child = spawn(command, args, {env, stdio: ['ignore', 'ignore', 'pipe', ...(extraFd ? ['pipe'] : [])]});
   child.log = '';
   child.stderr.on('data', (bytes) => { child.log = (child.log + bytes).slice(-4000); });
@@ -148,7 +208,7 @@ function started(command, args, env, extraFd = false) {
 }
 
 // Xvfb on the first free display, which it names on a descriptor of its own.
-async function virtualDisplay() {
+export async function virtualDisplay() {
   const xvfb = started('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], process.env, true);
   const display = await new Promise((resolveDisplay, reject) => {
     let text = '';

@@ -1,0 +1,64 @@
+// What a screen reader says of the page: each screen of the program once,
+// in order, as the program wrote it.  The terminal's own live region is
+// filled character by character as the rows are drawn, emptied at every
+// key, and repeats a line that is drawn again; instead the page gathers
+// the records that the program writes and, when the program waits for a
+// line (a read) or has ended, hands what it wrote since as one message
+// to a polite live region with the role of a log (#spoken, read by every
+// screen reader that reads live regions).  The terminal's rows stay in the
+// page for the screen reader's review.
+//   var spoken = velmokSpoken(region);
+//   spoken.written(bytes)   a record of the program (UTF-8 bytes)
+//   spoken.screen(after)    the program waits or has ended: speak what it
+//                           wrote, and then `after`, a line of the page
+//   spoken.say(text)        a message of the page (the status line, the hint)
+//   spoken.silence()        the terminal's own live region off (aria-hidden)
+window.velmokSpoken = function (region) {
+  'use strict';
+  var decoder = new TextDecoder('utf-8');
+  var gathered = '';
+  // A log that is read once: older messages go, so that the page stays
+  // small however long it is used (a removal is not announced).
+  var kept = 20;
+
+  // A message in a paragraph of its own: an addition to the log, which
+  // screen readers speak as it comes.
+  function add(text) {
+    if (text === '') return;
+    var message = document.createElement('p');
+    message.textContent = text;
+    region.appendChild(message);
+    while (region.childNodes.length > kept) region.removeChild(region.firstChild);
+  }
+
+  // The text of the screen's lines as spoken: no escape sequence (the
+  // screen's clearing), the blanks that align a column as one, no empty
+  // line; the lines joined by a blank, as every browser gives them.
+  function readable(text) {
+    return text.replace(/\x1b\[[0-?]*[ -\/]*[@-~]/g, '').replace(/\x1b[@-_]/g, '')
+      .split(/[\r\n]+/).map(function (line) {
+        return line.replace(/[\x00-\x1f\x7f]/g, '').replace(/\s+/g, ' ').trim();
+      }).filter(function (line) { return line !== ''; }).join(' ');
+  }
+
+  return {
+    written: function (bytes) {
+      gathered += decoder.decode(bytes, {stream: true});
+    },
+    screen: function (after) {
+      var text = readable(gathered + decoder.decode() + '\n' + (after || ''));
+      gathered = '';
+      add(text);
+    },
+    say: function (text) {
+      add(readable(text));
+    },
+    silence: function (terminalElement) {
+      var own = terminalElement.querySelector('.live-region');
+      if (own) {
+        own.setAttribute('aria-live', 'off');
+        own.setAttribute('aria-hidden', 'true');
+      }
+    },
+  };
+};
