@@ -16,7 +16,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {launch, missing, pageScreen, settled, until} from './browsers.mjs';
+import {launch, missing, openPage, pageScreen, settled} from './browsers.mjs';
 
 const [pagePath, sitePage, nodeModules, output] = process.argv.slice(2);
 const lacking = missing('chromium');
@@ -34,10 +34,8 @@ const axeSource = readFileSync(join(nodeModules, 'axe-core', 'axe.min.js'), 'utf
 const tags = ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22a', 'wcag22aa'];
 
 async function opened(browser, url, options) {
-  const page = await browser.open(url, options);
-  const started = await until(() => page.evaluate('window.velmok ? window.velmok.firstReadAt : null'),
-                              (time) => time !== null);
-  if (started === null) fail(`${url}: the menu did not appear`);
+  const {page, shown} = await openPage(browser, url, options);
+  if (!shown) fail(`${url}: the menu did not appear`);
   return page;
 }
 

@@ -33,7 +33,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
 
-import {launch, missing, pageScreen as browserScreen, settled, sleep, until} from './browsers.mjs';
+import {launch, missing, openPage, pageScreen as browserScreen, settled, sleep, until} from './browsers.mjs';
 
 const [engine, pagePath, linuxProgram, nodeModules, screenshots] = process.argv.slice(2);
 const lacking = missing(engine);
@@ -87,10 +87,8 @@ async function compareScreens(page, what) {
 }
 
 async function opened(browser, url, options) {
-  const page = await browser.open(url, options);
-  const started = await until(() => page.evaluate('window.velmok ? window.velmok.firstReadAt : null'),
-                              (time) => time !== null);
-  if (started === null) fail(`${url}: the menu did not appear`);
+  const {page, shown} = await openPage(browser, url, options);
+  if (!shown) fail(`${url}: the menu did not appear`);
   return page;
 }
 

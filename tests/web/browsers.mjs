@@ -44,6 +44,16 @@ export async function until(read, done, seconds = 20) {
   return value;
 }
 
+// Opens `url` in a new tab of `browser` and waits until the program has
+// asked for its first line, the menu on the screen: {page, shown}, shown
+// false where that did not come in twenty seconds.
+export async function openPage(browser, url, options) {
+  const page = await browser.open(url, options);
+  const started = await until(() => page.evaluate('window.velmok ? window.velmok.firstReadAt : null'),
+                              (time) => time !== null);
+  return {page, shown: started !== null};
+}
+
 // The terminal's lines as its buffer holds them (what xterm.js shows, and
 // what its rows give a screen reader), trailing blanks cut; the rows beyond
 // `rowCount` must be empty.
