@@ -20,8 +20,9 @@ mergeInto(LibraryManager.library, {
     HEAP32[(status + 12) >> 2] = 0x2190;  // S_IFCHR | 0620
     return 0;
   },
-  // Needs none of what the library's own fd_write needs.
-  fd_write__deps: [],
+  // Of what the library's own fd_write needs, only what its run time calls
+  // at the exit (3.1.69 warned of the rest, which the page does not use).
+  fd_write__deps: ['$flush_NO_FILESYSTEM'],
   fd_write: function(fd, iov, iovcnt, pnum) {
     if (fd !== 1 && fd !== 2) return 8;
     var total = 0;
