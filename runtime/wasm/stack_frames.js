@@ -7,7 +7,8 @@
 // (wasm://...:wasm-function[7]:0x1a2)"), of SpiderMonkey (Firefox:
 // "name@...:wasm-function[7]:0x1a2") and of JavaScriptCore (Safari's
 // engine, which gives no offset: "name@<?>:wasm-function[7]", and in
-// WebKit 2.38 "<?>.wasm-function[name]@[wasm code]") are read; the offset
+// WebKit 2.38 to 2.48 "<?>.wasm-function[name]@[wasm code]", the module's
+// name in place of <?> where it has one) are read; the offset
 // of a frame without one is 0.  Another engine's lines name no frame of the
 // module, and the trace then has none.
 mergeInto(LibraryManager.library, {
@@ -21,7 +22,7 @@ mergeInto(LibraryManager.library, {
       var place = /wasm-function\[\d+\]:0x([0-9a-f]+)/.exec(line);
       var v8 = /^\s*at (.+) \([^()]*wasm-function\[/.exec(line);
       var named = /^([^@]+)@[^@]*wasm-function\[\d+\]/.exec(line);
-      var olderWebKit = /^<\?>\.wasm-function\[(.*)\]@\[wasm code\]$/.exec(line);
+      var olderWebKit = /^(?:<\?>|.+?)\.wasm-function\[(.*)\]@\[wasm code\]$/.exec(line);
       if (!place && !named && !olderWebKit) return;
       var name = v8 ? v8[1] : named ? named[1] : olderWebKit ? olderWebKit[1] : '';
       // V8 and SpiderMonkey put the module's own name, where the name
