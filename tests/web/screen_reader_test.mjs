@@ -23,18 +23,29 @@ import {pathToFileURL} from 'node:url';
 import {launch, missing, pageScreen, settled, started, until, virtualDisplay} from './browsers.mjs';
 
 const [engine, pagePath, nodeModules, output] = process.argv.slice(2);
+// Orca's major version ("43.1" from Orca 43, "Orca version 48.1, AT-SPI2
+// version: 2.56.2" from Orca 48), or 0.
+function orcaMajorVersion() {
+  try {
+    const text = execFileSync('/usr/bin/orca', ['--version'], {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']});
+    const version = /^(?:Orca version )?(\d+)\./m.exec(text);
+    return version ? Number(version[1]) : 0;
+  } catch {
+    return 0;
+  }
+}
 const lacking = (() => {
   if (engine !== 'chromium' && engine !== 'firefox') return `${engine}: no driver for a shown window of it here`;
-  // Tried here with Orca 43.1 and firefox-esr 153: Firefox shows Orca a
-  // second application of the same process ("firefox-esr" beside
-  // "Firefox"), which comes and goes at the start; each time it goes,
-  // Orca 43 hands its script's state to the other's, browse mode among it,
-  // so that the keys typed into the focused terminal become Orca's own
-  // ("No more headings at level 1.") and never reach the page.  The page's
-  // live region itself is spoken in Firefox once keys reach it.
-  if (engine === 'firefox' && !process.env.VELMOK_ORCA_FIREFOX) {
-    return 'Orca 43.1 takes the keys typed into Firefox 153 in browse mode (see screen_reader_test.mjs); ' +
-           'VELMOK_ORCA_FIREFOX=1 runs it anyway';
+  // Tried here with Orca 43.1 (Debian 12) and firefox-esr 153: Firefox
+  // shows Orca a second application of the same process ("firefox-esr"
+  // beside "Firefox"), which comes and goes at the start; each time it
+  // goes, Orca 43 hands its script's state to the other's, browse mode
+  // among it, so that the keys typed into the focused terminal become
+  // Orca's own ("No more headings at level 1.") and never reach the page.
+  // Orca 48 (Debian 13) keeps focus mode, and the whole session is spoken.
+  if (engine === 'firefox' && orcaMajorVersion() < 48 && !process.env.VELMOK_ORCA_FIREFOX) {
+    return `Orca ${orcaMajorVersion()} takes the keys typed into Firefox in browse mode (see ` +
+           'screen_reader_test.mjs; Orca 48 and later do not); VELMOK_ORCA_FIREFOX=1 runs it anyway';
   }
   for (const program of ['/usr/bin/orca', '/usr/bin/xdotool', '/usr/bin/dbus-daemon', '/usr/bin/Xvfb',
                          '/usr/libexec/at-spi-bus-launcher', '/usr/share/dbus-1/services/org.a11y.Bus.service', '/usr/bin/script', '/usr/bin/pgrep', '/usr/bin/xmodmap']) {
