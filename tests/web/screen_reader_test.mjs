@@ -36,16 +36,21 @@ function orcaMajorVersion() {
 }
 const lacking = (() => {
   if (engine !== 'chromium' && engine !== 'firefox') return `${engine}: no driver for a shown window of it here`;
-  // Tried here with Orca 43.1 (Debian 12) and firefox-esr 153: Firefox
+  // Tried here with firefox-esr 153.  With Orca 43.1 (Debian 12) Firefox
   // shows Orca a second application of the same process ("firefox-esr"
   // beside "Firefox"), which comes and goes at the start; each time it
   // goes, Orca 43 hands its script's state to the other's, browse mode
   // among it, so that the keys typed into the focused terminal become
   // Orca's own ("No more headings at level 1.") and never reach the page.
-  // Orca 48 (Debian 13) keeps focus mode, and the whole session is spoken.
-  if (engine === 'firefox' && orcaMajorVersion() < 48 && !process.env.VELMOK_ORCA_FIREFOX) {
-    return `Orca ${orcaMajorVersion()} takes the keys typed into Firefox in browse mode (see ` +
-           'screen_reader_test.mjs; Orca 48 and later do not); VELMOK_ORCA_FIREFOX=1 runs it anyway';
+  // Orca 48.1 (Debian 13) keeps focus mode and speaks every later screen,
+  // but the menu, announced while Firefox loads the page, went unspoken in
+  // one run of two.
+  if (engine === 'firefox' && !process.env.VELMOK_ORCA_FIREFOX) {
+    return orcaMajorVersion() < 48
+      ? `Orca ${orcaMajorVersion()} takes the keys typed into Firefox in browse mode (see screen_reader_test.mjs); ` +
+        'VELMOK_ORCA_FIREFOX=1 runs it anyway'
+      : 'Orca does not always speak the menu announced while Firefox loads the page (see screen_reader_test.mjs); ' +
+        'VELMOK_ORCA_FIREFOX=1 runs it anyway';
   }
   for (const program of ['/usr/bin/orca', '/usr/bin/xdotool', '/usr/bin/dbus-daemon', '/usr/bin/Xvfb',
                          '/usr/libexec/at-spi-bus-launcher', '/usr/share/dbus-1/services/org.a11y.Bus.service', '/usr/bin/script', '/usr/bin/pgrep', '/usr/bin/xmodmap']) {
