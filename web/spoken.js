@@ -12,7 +12,8 @@
 //   spoken.screen(after)    the program waits or has ended: speak what it
 //                           wrote, and then `after`, a line of the page
 //   spoken.say(text)        a message of the page (the status line, the hint)
-//   spoken.silence()        the terminal's own live region off (aria-hidden)
+//   spoken.silence(element) the terminal's own live region (in its element)
+//                           off and hidden
 window.velmokSpoken = function (region) {
   'use strict';
   var decoder = new TextDecoder('utf-8');
