@@ -40,9 +40,12 @@ install:
 # that the tests need: the Windows builds first, since their unit tests make
 # the Wine prefixes; the release build (make run's tree) after the cross
 # builds, since its end-to-end suites run velmok-win.exe from the Windows
-# trees, the ARM and RISC-V programs under qemu, and the WebAssembly build's
-# velmok.js under Node and its page velmok.html in a browser.
-BUILDS = windows windows32 arm64 armhf riscv64 wasm release
+# trees, the Linux cross builds' programs under qemu, and the WebAssembly
+# build's velmok.js under Node and its page velmok.html in a browser.  The
+# Linux cross builds are the rows of cmake/linux_processors.txt with an
+# emulator, in their order.
+LINUX_CROSS_BUILDS := $(shell awk '!/^#/ && NF && $$5 != "-" { print $$1 }' cmake/linux_processors.txt)
+BUILDS = windows windows32 $(LINUX_CROSS_BUILDS) wasm release
 # Configured by make check without -DVELMOK_TESTS=ON: the WebAssembly
 # build has no tests of its own, the sanitizer preset has them on.
 WITHOUT_TESTS_OPTION = wasm sanitize
@@ -104,12 +107,12 @@ check-linux:
 	$(foreach build,linux sanitize,$(call check_build,$(build))$(newline))
 	@$(TIMED) --list
 
-# From each Linux build (x86-64, 64-bit and 32-bit ARM, 64-bit RISC-V) a
-# Debian package of velmok and a tarball of velmok-portable, from each
-# Windows build (64-bit and 32-bit) the zip and the installer, from the
-# WebAssembly build the zips of the page and of the site (the page as an
-# app for a web server); then the list of them.  CPack's staging directory
-# does not stay among them.
+# From each Linux build (one for each processor of
+# cmake/linux_processors.txt) a Debian package of velmok and a tarball of
+# velmok-portable, from each Windows build (64-bit and 32-bit) the zip and
+# the installer, from the WebAssembly build the zips of the page and of the
+# site (the page as an app for a web server); then the list of them.
+# CPack's staging directory does not stay among them.
 package:
 	tools/install-deps package
 	rm -rf build/packages

@@ -1,6 +1,6 @@
 # The Linux build: installs velmok into the usual tree under the prefix,
-# and packs it as velmok_<version>_<architecture>.deb (amd64, arm64, armhf
-# or riscv64).  The package carries velmok-portable, the program of the
+# and packs it as velmok_<version>_<architecture>.deb, in Debian's name of
+# the architecture.  The package carries velmok-portable, the program of the
 # tarballs, which needs no shared library: it installs with apt on every
 # Debian and Ubuntu of its architecture that apt can read it on (Debian 11,
 # Ubuntu 20.04 and 22.04 as well as Debian 12 and 13), where the
@@ -12,16 +12,11 @@ file(CONFIGURE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES" CONTENT 
 velmok_install_linux(velmok "${CMAKE_CURRENT_BINARY_DIR}/THIRD-PARTY-NOTICES")
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-# Debian's name of the architecture the programs are built for (CPack would
-# take that of the machine that builds them).
-if(CMAKE_SYSTEM_PROCESSOR STREQUAL "aarch64")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE arm64)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^arm")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE armhf)
-elseif(CMAKE_SYSTEM_PROCESSOR STREQUAL "riscv64")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE riscv64)
-else()
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE amd64)
+# Debian's name of the architecture the programs are built for, that of
+# their processor's row (linux.cmake); CPack would take that of the machine
+# that builds them, as it does for a processor without a row.
+if(velmok_linux_preset)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${velmok_linux_debian})
 endif()
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The velmok developers <velmok@velmok.dev>")
 set(CPACK_DEBIAN_PACKAGE_SECTION electronics)

@@ -54,10 +54,20 @@ velmok_notice(VELMOK_NOTICES glibc "${velmok_glibc}: the rounding modes of its m
 system and carries two small functions of its maths library, fegetround and
 fesetround, taken from ${velmok_glibc_as_built};
 ${velmok_glibc_source}")
+# The row of the processor that the programs are built for
+# (cmake/linux_processors.txt), as velmok_linux_<column>: the names of the
+# packages, what the install notes say of it.  Where there is none (a
+# build on a machine of another processor), the tarball is not made, and
+# the Debian package takes the machine's architecture.
+velmok_linux_processor_of_build(velmok_linux)
+if(NOT velmok_linux_preset)
+  message(STATUS "cmake/linux_processors.txt has no row for the triplet \"${CMAKE_LIBRARY_ARCHITECTURE}\" "
+                 "of this build (${CMAKE_SYSTEM_PROCESSOR}): no tarball is made of it")
+endif()
 include(${CMAKE_CURRENT_SOURCE_DIR}/debian.cmake)
 set(CPACK_GENERATOR DEB)
 # The sanitizer builds have no velmok-portable.
-if(TARGET velmok-portable)
+if(TARGET velmok-portable AND velmok_linux_preset)
   include(${CMAKE_CURRENT_SOURCE_DIR}/tarball.cmake)
   list(APPEND CPACK_GENERATOR TGZ)
 endif()

@@ -144,13 +144,12 @@ readmes_name_and_list() {
   done
 }
 
-# run_on PROCESSOR QEMU COMMAND...: COMMAND, under the emulator QEMU when
-# PROCESSOR is not that of this machine (aarch64, armhf, riscv64).
+# run_on QEMU COMMAND...: COMMAND, under the emulator QEMU where one is
+# given (a cross build's program), or on this machine.
 run_on() {
-  run_processor=$1
-  run_qemu=$2
-  shift 2
-  if [ "$run_processor" = x86_64 ]; then "$@"; else "$run_qemu" "$@"; fi
+  run_qemu=$1
+  shift
+  if [ -z "$run_qemu" ]; then "$@"; else "$run_qemu" "$@"; fi
 }
 
 # removal_command DOCUMENT PREFIX: the command with which DOCUMENT removes

@@ -3,25 +3,21 @@
 # name and list them, its program the very velmok-portable that the
 # end-to-end suites ran, which needs no shared library and so no other
 # package, its control fields, its changelog; it installs into an empty
-# throw-away root with dpkg, the program runs from there (the ARM ones
+# throw-away root with dpkg, the program runs from there (a cross build's
 # under qemu), and it removes cleanly; lintian finds no error and no
 # warning in it.
-#   debian_package_test.sh BUILD_DIR VERSION DESCRIPTION PROCESSOR [QEMU]
+#   debian_package_test.sh BUILD_DIR VERSION DESCRIPTION ARCHITECTURE [QEMU]
+# (ARCHITECTURE, Debian's, and QEMU, the emulator of a cross build's
+# program, from cmake/linux_processors.txt).
 set -eu
 build=$1
 version=$2
 description=$3
-processor=$4
+architecture=$4
 qemu=${5:-}
 . "$(dirname "$0")/common.sh"
 
 skip_unless_built "$build/velmok-portable"
-case $processor in
-  aarch64) architecture=arm64 ;;
-  armhf) architecture=armhf ;;
-  riscv64) architecture=riscv64 ;;
-  *) architecture=amd64 ;;
-esac
 make_package "$build" DEB "velmok_${version}_${architecture}.deb"
 package="$work/velmok_${version}_${architecture}.deb"
 
@@ -44,7 +40,7 @@ readmes_name_and_list "velmok_${version}_${architecture}.deb" deb "$work/paths"
 field() { dpkg-deb -f "$package" "$1"; }
 [ "$(field Package)" = velmok ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version)"
-[ "$(field Architecture)" = $architecture ] || fail "Architecture: $(field Architecture)"
+[ "$(field Architecture)" = "$architecture" ] || fail "Architecture: $(field Architecture)"
 [ "$(field Section)" = electronics ] || fail "Section: $(field Section)"
 [ "$(field Priority)" = optional ] || fail "Priority: $(field Priority)"
 field Maintainer | grep -q '^[^<]* <[^@>]*@[^>]*>$' || fail "Maintainer: $(field Maintainer)"
@@ -77,11 +73,11 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else fakeroot "$@"; fi
 }
-[ $architecture = "$(dpkg --print-architecture)" ] || quietly as_root dpkg --root="$root" --add-architecture $architecture
+[ "$architecture" = "$(dpkg --print-architecture)" ] || quietly as_root dpkg --root="$root" --add-architecture "$architecture"
 # With nothing else installed there: it depends on nothing.
 quietly as_root dpkg --root="$root" -i "$package"
 dpkg --root="$root" -s velmok | grep -q '^Status: install ok installed$' || fail "not installed"
-printf '1\n3\n4\nn\n' | run_on "$processor" "$qemu" "$root/usr/bin/velmok" >"$work/out" 2>"$work/err" ||
+printf '1\n3\n4\nn\n' | run_on "$qemu" "$root/usr/bin/velmok" >"$work/out" 2>"$work/err" ||
   fail "the installed velmok failed, status $?: $(cat "$work/err")"
 grep -q '8\.333$' "$work/out" || fail "the installed velmok does not convert: $(cat "$work/out" "$work/err")"
 quietly as_root dpkg --root="$root" -r velmok

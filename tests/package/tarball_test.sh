@@ -5,15 +5,19 @@
 # end-to-end suites ran, without a program interpreter or a shared
 # library, the notices of the libraries linked into it, the install notes
 # with the kernel that the program needs; the program runs from the
-# unpacked tarball (the ARM ones under qemu, without an ARM C
-# library to load); and the command with which the install notes and the
-# read-me files remove its copy in /usr/local takes every file away.
-#   tarball_test.sh BUILD_DIR VERSION PROCESSOR [QEMU]
+# unpacked tarball (a cross build's under qemu, without a C library of its
+# processor to load); and the command with which the install notes and
+# the read-me files remove its copy in /usr/local takes every file away.
+#   tarball_test.sh BUILD_DIR VERSION PROCESSOR MACHINE [QEMU]
+# (PROCESSOR, MACHINE, the last word of readelf's name of its ELF machine,
+# and QEMU, the emulator of a cross build's program, from
+# cmake/linux_processors.txt).
 set -eu
 build=$1
 version=$2
 processor=$3
-qemu=${4:-}
+machine=$4
+qemu=${5:-}
 . "$(dirname "$0")/common.sh"
 
 skip_unless_built "$build/velmok-portable"
@@ -63,14 +67,8 @@ else
 fi
 readelf -lW "$program" | grep -q 'INTERP' && fail "bin/velmok names a program interpreter"
 readelf -dW "$program" | grep -q '(NEEDED)' && fail "bin/velmok needs a shared library"
-case $processor in
-  aarch64) machine="AArch64" ;;
-  armhf) machine="ARM" ;;
-  riscv64) machine="RISC-V" ;;
-  *) machine="Advanced Micro Devices X86-64" ;;
-esac
-readelf -hW "$program" | grep -q "Machine: *$machine$" ||
-  fail "bin/velmok is not a program for $processor"
+readelf -hW "$program" | grep -q "^ *Machine:.* $machine$" ||
+  fail "bin/velmok is not a program for $processor ($machine): $(readelf -hW "$program" | grep Machine:)"
 
 # The install notes give the oldest kernel that the program's C library
 # supports, as the program's ABI note says ("OS: Linux, ABI: 3.2.0").
@@ -95,7 +93,7 @@ for document in "$work/$top/INSTALL" "$work/$top/INSTALL.ru" "$source_dir/README
 done
 
 # A session and a report with its symbolic trace, from where it was unpacked.
-run() { run_on "$processor" "$qemu" "$program"; }
+run() { run_on "$qemu" "$program"; }
 printf '1\n3\n4\nn\n' | run >"$work/out" 2>"$work/err" || fail "a session: $(cat "$work/err")"
 grep -q '8\.333$' "$work/out" || fail "bin/velmok does not convert"
 status=0
