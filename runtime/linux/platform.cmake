@@ -8,14 +8,14 @@ include(${velmok_linux_dir}/portable.cmake)
 include(${velmok_linux_dir}/symbols.cmake)
 include(${PROJECT_SOURCE_DIR}/runtime/elf/elf_trace.cmake)
 
-# velmok_platform_runtime(target): the run time's files of Linux, the
-# descriptors of a POSIX C library, GCC's decimal conversions, and the
+# velmok_platform_runtime(target): the run time's files of Linux (the error
+# texts and the command shell), the descriptors of a POSIX C library, GCC's decimal conversions, and the
 # stack trace of an ELF program (runtime/elf/), which reads the program's
 # line information with GCC's libbacktrace.  In this order: the objects'
 # order is the programs' layout.
 function(velmok_platform_runtime target)
   set(runtime "${PROJECT_SOURCE_DIR}/runtime")
-  target_sources(${target} PRIVATE ${velmok_linux_dir}/platform.cpp)
+  target_sources(${target} PRIVATE ${velmok_linux_dir}/error_text.cpp ${velmok_linux_dir}/command.cpp)
   velmok_elf_trace(${target})
   target_sources(${target} PRIVATE ${runtime}/posix/descriptors.cpp ${runtime}/libstdcxx/decimal_conversion.cpp)
   velmok_line_information_trace(${target})

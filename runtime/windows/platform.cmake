@@ -12,15 +12,17 @@ add_link_options(-static LINKER:--no-insert-timestamp)
 # compiled by windres (enabled here: a language is enabled at file scope).
 enable_language(RC)
 
-# velmok_platform_runtime(target): the run time's files of Windows, its
-# console's text as UTF-16, GCC's decimal conversions, and the stack trace,
+# velmok_platform_runtime(target): the run time's files of Windows (the
+# lock, the descriptors, the error texts, the command shell), its console's
+# text as UTF-16, GCC's decimal conversions, and the stack trace,
 # which reads the executable's line information with GCC's libbacktrace,
 # compiled from GCC's sources (runtime/libbacktrace_from_gcc/) with its
 # reader of PE executables and the configuration of libbacktrace/.
 function(velmok_platform_runtime target)
   set(runtime "${PROJECT_SOURCE_DIR}/runtime")
   target_sources(${target} PRIVATE
-    ${velmok_windows_dir}/platform.cpp ${velmok_windows_dir}/console.cpp ${velmok_windows_dir}/utf16_text.cpp
+    ${velmok_windows_dir}/lock.cpp ${velmok_windows_dir}/descriptors.cpp ${velmok_windows_dir}/error_text.cpp
+    ${velmok_windows_dir}/command.cpp ${velmok_windows_dir}/console.cpp ${velmok_windows_dir}/utf16_text.cpp
     ${velmok_windows_dir}/stack_trace.cpp ${runtime}/libstdcxx/decimal_conversion.cpp)
   velmok_line_information_trace(${target})
   velmok_libbacktrace_from_gcc(velmok_libbacktrace pecoff.c ${velmok_windows_dir}/libbacktrace)

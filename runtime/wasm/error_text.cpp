@@ -1,14 +1,9 @@
-// The platform of the WebAssembly build: emscripten's C library over Node's
-// descriptors (velmok.js) or over the terminal of a page (velmok.html),
-// whose JavaScript side answers the reads and the writes.  Neither has a
-// shell: run_command knows the one command that the program runs, clear.
-// Its descriptors are those of posix/descriptors.cpp, its decimal
-// conversions fast_float/decimal_conversion.cpp, its trace stack_trace.cpp.
+// The WebAssembly build's error texts (runtime/platform.hpp): emscripten's
+// C library's, worded as on Linux.
 #include "runtime/platform.hpp"
 
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 
 namespace rt::platform {
 
@@ -39,20 +34,6 @@ void error_text(int errnum, char* text, std::size_t size) {
   for (const ErrorWording& wording : linux_wordings)
     if (wording.number == errnum) description = wording.text;
   copy_error_text(description != nullptr ? description : std::strerror(errnum), text, size);
-}
-
-// What clear writes to an xterm (TERM=xterm): the cursor home, the screen
-// erased, and the lines scrolled off it erased too; in one write, after
-// the output that the program has already written (its caller writes that
-// out first).  Any other command is refused, as where there is no shell.
-int run_command(const char* command) {
-  if (std::string_view(command) != "clear") {
-    errno = ENOSYS;
-    return -1;
-  }
-  static constexpr std::string_view clear_sequence = "\x1b[H\x1b[2J\x1b[3J";
-  write_fd(1, clear_sequence.data(), clear_sequence.size());
-  return 0;
 }
 
 }  // namespace rt::platform
