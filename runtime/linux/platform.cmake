@@ -39,13 +39,13 @@ function(velmok_platform_programs)
   set_target_properties(velmok PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
   velmok_link_program_objects(velmok)
   # The C++ library and GCC's support library go into the program itself:
-  # resolving their symbols at every start took the dynamic loader longer
-  # than a whole pass of the dialogue.
+  # resolving their symbols at every start would take the dynamic loader
+  # longer than a whole pass of the dialogue.
   target_link_options(velmok PRIVATE -static-libstdc++ -static-libgcc)
   # The C++ library's decimal conversions ask for the rounding mode, and
   # fegetround and fesetround live in the maths library: loading its shared
-  # object resolved dozens of indirect functions and added a fifth of the
-  # start-up's page faults for two tiny calls.  They come from the static
+  # object would resolve dozens of indirect functions and add a fifth of
+  # the start-up's page faults for two tiny calls.  They come from the static
   # library instead, and a shared library nothing uses is not kept.
   target_link_options(velmok PRIVATE -Wl,--as-needed -Wl,--undefined=fegetround,--undefined=fesetround
                       -Wl,--push-state,-Bstatic,-lm,--pop-state)

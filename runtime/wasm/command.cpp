@@ -1,6 +1,5 @@
-// The WebAssembly build's command (runtime/platform.hpp): neither Node's
-// descriptors (velmok.js) nor the terminal of a page (velmok.html) has a
-// shell, so run_command knows the one command that the program runs, clear.
+// The WebAssembly build's command (runtime/platform.hpp): neither Node
+// (velmok.js) nor a page (velmok.html) gives it a shell.
 #include "runtime/platform.hpp"
 
 #include <cerrno>
@@ -8,10 +7,9 @@
 
 namespace rt::platform {
 
-// What clear writes to an xterm (TERM=xterm): the cursor home, the screen
-// erased, and the lines scrolled off it erased too; in one write, after
-// the output that the program has already written (its caller writes that
-// out first).  Any other command is refused, as where there is no shell.
+// The one command that the program runs, clear, writes what clear writes to
+// an xterm, in one write after the program's output (its caller writes
+// that out first); any other is refused, as where there is no shell.
 int run_command(const char* command) {
   if (std::string_view(command) != "clear") {
     errno = ENOSYS;

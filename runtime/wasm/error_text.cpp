@@ -1,5 +1,4 @@
-// The WebAssembly build's error texts (runtime/platform.hpp): emscripten's
-// C library's, worded as on Linux.
+// The WebAssembly build's error texts (runtime/platform.hpp).
 #include "runtime/platform.hpp"
 
 #include <cerrno>
@@ -9,10 +8,9 @@ namespace rt::platform {
 
 namespace {
 
-// The texts of the Linux program (the GNU C library's, untranslated) where
-// emscripten's C library words them differently, for the errors that a
-// read, a write or an allocation can meet: an "Operating system error:"
-// line reads as on Linux with LC_ALL=C.
+// The GNU C library's untranslated texts where emscripten's words them
+// otherwise, for the errors of a read, a write or an allocation: an
+// "Operating system error:" line reads as on Linux with LC_ALL=C.
 struct ErrorWording {
   int number;
   const char* text;
