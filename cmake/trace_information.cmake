@@ -3,8 +3,8 @@
 # and sorts it, reads the abbreviations of every compile unit that has
 # debug information, and the line and function tables of each unit that it
 # looks a frame up in: the full debug information of every unit and the
-# symbols of the C and C++ libraries linked in made that the slowest part
-# of an error termination.  Only the optimised builds are trimmed: the
+# symbols of the C and C++ libraries linked in would make that the slowest
+# part of an error termination.  Only the optimised builds are trimmed: the
 # debug builds, the sanitizer and fuzzing builds and the tests' own code
 # keep everything for a debugger.
 set(velmok_trimmed "$<AND:${velmok_optimised},$<NOT:$<BOOL:${VELMOK_SANITIZE}>>>")

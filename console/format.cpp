@@ -94,7 +94,7 @@ template <typename Word>
 Word fold_two_words(const char* text, std::size_t length) {
   Word last = rt::load_word<Word>(text + length - sizeof(Word));
   std::size_t shared = 2 * sizeof(Word) - length;
-  // The shared bytes begin the last word in memory.
+  // Bytes that both words hold would cancel out: they come first in memory in the last word, which drops them.
   if constexpr (std::endian::native == std::endian::little) last = shared == sizeof(Word) ? 0 : last >> shared * 8;
   else last = shared == sizeof(Word) ? 0 : last << shared * 8;
   return rt::load_word<Word>(text) ^ last;

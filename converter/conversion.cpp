@@ -8,7 +8,7 @@ extern "C" void series_to_parallel(float r, float x, float* rp, float* xp) {
   *xp = 1.0f / *xp;
 }
 
-// Through the reciprocals of the entered parts.
+// The reciprocals of the parallel parts make the admittance, whose reciprocal is the series form.
 extern "C" void parallel_to_series(float* rp, float* xp, float* r, float* x) {
   *rp = 1.0f / *rp;
   *xp = 1.0f / *xp;

@@ -5,7 +5,7 @@
 #include "converter/velmok.hpp"
 #include "runtime/rt.hpp"
 
-// Never read (velmok takes no arguments); kept so that main's frame in a trace stays at main.cpp:16, as documented.
+// Never read (velmok takes no arguments); its lines put the call of velmok() at main.cpp:16, which each trace shows.
 static int argument_count;
 static char** argument_vector;
 

@@ -54,7 +54,7 @@ inline bool same_ends(const char* a, const char* b, std::size_t count) {
 
 }  // namespace detail
 
-// The ranges do not overlap.
+// The ranges must not overlap: a later copy may read bytes that an earlier one has written.
 inline void copy_bytes(char* to, const char* from, std::size_t count) {
   if (count >= 16) {
     std::size_t i = 0;

@@ -5,10 +5,10 @@
 // which files those are.  The build defines VELMOK_PLATFORM_<NAME>
 // (CMakeLists.txt), and the one chain below includes that platform's
 // header.  Code shared by some platforms lies in a folder that they name:
-// runtime/posix/ (a POSIX C library: Linux, WebAssembly),
-// runtime/libstdcxx/ (GCC's C++ library: Linux, Windows),
-// runtime/fast_float/ (a C++ library that converts integers only:
-// WebAssembly) and runtime/elf/ (the trace of an ELF program: Linux).
+// runtime/posix/ (a POSIX C library: Linux, WebAssembly), runtime/libstdcxx/
+// (GCC's C++ library: Linux, Windows), runtime/fast_float/ (a C++ library
+// converting integers only: WebAssembly), runtime/elf/ (an ELF program's
+// trace: Linux) and runtime/libbacktrace/ (a trace by libbacktrace: Linux, Windows).
 #pragma once
 
 #include <charconv>

@@ -8,14 +8,14 @@ include(${velmok_linux_dir}/portable.cmake)
 include(${velmok_linux_dir}/symbols.cmake)
 include(${PROJECT_SOURCE_DIR}/runtime/elf/elf_trace.cmake)
 
-# velmok_platform_runtime(target): the run time's files of Linux, the
-# descriptors of a POSIX C library, GCC's decimal conversions, and the
+# velmok_platform_runtime(target): the run time's files of Linux (the error
+# texts and the command shell), the descriptors of a POSIX C library, GCC's decimal conversions, and the
 # stack trace of an ELF program (runtime/elf/), which reads the program's
 # line information with GCC's libbacktrace.  In this order: the objects'
 # order is the programs' layout.
 function(velmok_platform_runtime target)
   set(runtime "${PROJECT_SOURCE_DIR}/runtime")
-  target_sources(${target} PRIVATE ${velmok_linux_dir}/platform.cpp)
+  target_sources(${target} PRIVATE ${velmok_linux_dir}/error_text.cpp ${velmok_linux_dir}/command.cpp)
   velmok_elf_trace(${target})
   target_sources(${target} PRIVATE ${runtime}/posix/descriptors.cpp ${runtime}/libstdcxx/decimal_conversion.cpp)
   velmok_line_information_trace(${target})
@@ -39,13 +39,13 @@ function(velmok_platform_programs)
   set_target_properties(velmok PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
   velmok_link_program_objects(velmok)
   # The C++ library and GCC's support library go into the program itself:
-  # resolving their symbols at every start took the dynamic loader longer
-  # than a whole pass of the dialogue.
+  # resolving their symbols at every start would take the dynamic loader
+  # longer than a whole pass of the dialogue.
   target_link_options(velmok PRIVATE -static-libstdc++ -static-libgcc)
   # The C++ library's decimal conversions ask for the rounding mode, and
   # fegetround and fesetround live in the maths library: loading its shared
-  # object resolved dozens of indirect functions and added a fifth of the
-  # start-up's page faults for two tiny calls.  They come from the static
+  # object would resolve dozens of indirect functions and add a fifth of
+  # the start-up's page faults for two tiny calls.  They come from the static
   # library instead, and a shared library nothing uses is not kept.
   target_link_options(velmok PRIVATE -Wl,--as-needed -Wl,--undefined=fegetround,--undefined=fesetround
                       -Wl,--push-state,-Bstatic,-lm,--pop-state)

@@ -1,8 +1,7 @@
-// The standard descriptors of velmok.js under Node (NODERAWFS): emscripten
-// opens them on Node's descriptors 0, 1 and 2 without a path, and its fstat
-// asks about the path, so that a standard descriptor never looked like a
-// regular file and its unit was never buffered.  Here fstat asks Node about
-// the descriptor itself: standard output in a regular file is buffered as
+// fstat of velmok.js under Node (NODERAWFS): emscripten opens the standard
+// descriptors without a path and asks about the path, so that none would
+// look like a regular file and its unit would not be buffered.  Asked of
+// Node by the descriptor, standard output in a regular file is buffered as
 // on Linux, and with standard error in the same file the diagnostic comes
 // between what was written before it and what the shutdown writes.
 mergeInto(LibraryManager.library, {

@@ -1,7 +1,6 @@
 // The WebAssembly build's constants of the platform seam
 // (runtime/platform.hpp): Linux's, since the terminal of a page or Node's
-// descriptors take what a Linux terminal takes.  Its run_command
-// (wasm/platform.cpp) knows the clearing command without a shell.
+// descriptors take what a Linux terminal takes.
 #pragma once
 
 #include "runtime/posix/platform.hpp"

@@ -5,10 +5,11 @@
 # debugging information but with the module's name section, whose function
 # names the stack trace of a diagnostic shows; the module itself optimised
 # only lightly (-O1), since binaryen's -O2 inlines a function called once,
-# velmok() into main(), and the trace would lose its frame; a fixed memory, so that an allocation that does not fit
-# fails and the program gives its own out-of-memory report (emscripten's
-# malloc returns null instead of aborting); the run time shut down at exit,
-# so that the units write what they hold, as at every exit on Linux.
+# velmok() into main(), and the trace would lose its frame; a fixed memory,
+# so that an allocation that does not fit fails and the program gives its
+# own out-of-memory report (emscripten's malloc returns null instead of
+# aborting); the run time shut down at exit, so that the units write what
+# they hold, as at every exit on Linux.
 set(VELMOK_WASM_MEMORY 4194304 CACHE STRING "The WebAssembly programs' whole memory in bytes, fixed (a multiple of 65536)")
 set(VELMOK_WASM_STACK 1048576 CACHE STRING "The WebAssembly programs' stack in bytes, part of their memory")
 set(velmok_wasm_link_options

@@ -1,16 +1,12 @@
-// The active calls of the module as the engine names them, for the stack
-// trace of a diagnostic (runtime/wasm/stack_trace.cpp): one line per frame
-// of WebAssembly code, innermost first, "offset name", the offset of the
-// call in the module in hexadecimal and the name, as the module's name
-// section gives it (demangled: "rt::write_stack_trace(bool)"), empty where
-// the engine gives none.  The stack texts of V8 (Chromium, Node: "at name
-// (wasm://...:wasm-function[7]:0x1a2)"), of SpiderMonkey (Firefox:
-// "name@...:wasm-function[7]:0x1a2") and of JavaScriptCore (Safari's
-// engine, which gives no offset: "name@<?>:wasm-function[7]", and in
-// WebKit 2.38 to 2.48 "<?>.wasm-function[name]@[wasm code]", the module's
-// name in place of <?> where it has one) are read; the offset
-// of a frame without one is 0.  Another engine's lines name no frame of the
-// module, and the trace then has none.
+// The active calls of the module, for its stack trace (stack_trace.cpp):
+// a line "offset name" per frame of WebAssembly code, innermost first, the
+// call's offset in hexadecimal (0 where the engine gives none) and the name
+// of the name section (empty where it gives none).  The stack texts that it
+// reads: V8's (Chromium, Node) "at name (wasm://...:wasm-function[7]:0x1a2)",
+// SpiderMonkey's (Firefox) "name@...:wasm-function[7]:0x1a2", and
+// JavaScriptCore's (Safari), without offsets, "name@<?>:wasm-function[7]",
+// in WebKit 2.38 to 2.48 "<?>.wasm-function[name]@[wasm code]" (<?>: the
+// module's name, where it has one); another engine's lines name no frame.
 mergeInto(LibraryManager.library, {
   velmok_stack_frames: function(text, size) {
     var limit = Error.stackTraceLimit;

@@ -1,12 +1,7 @@
-// The stack trace of the WebAssembly build.  The engine that runs the module
-// knows its active calls, and their function names from the module's name
-// section: the JavaScript side (runtime/wasm/stack_frames.js) lists them, innermost
-// first, one "offset name" line each.  The trace writes the program's
-// routines out to main in the trace's own line form, the offset of the call
-// in the module standing for its address, and leaves out the run time's
-// frames; the module carries no line information, so there are no "at"
-// lines.  When the engine names no frame, or not every one, the trace is
-// the address-only form, as for a program without debugging information.
+// The stack trace of the WebAssembly build, from the engine's list of the
+// active calls (stack_frames.js).  The module has no line information: a
+// call's offset in the module stands for its address, and no frame has an
+// "at" line; one frame left unnamed makes the whole trace address-only.
 #include "runtime/stack_trace.hpp"
 
 #include <cstdint>
@@ -26,7 +21,6 @@ struct Frame {
   std::string_view name;
 };
 
-// The next "offset name" line of `text` from `at` on.
 bool next_frame(std::string_view text, std::size_t& at, Frame& frame) {
   if (at >= text.size()) return false;
   std::size_t end = text.find('\n', at);
@@ -43,9 +37,8 @@ bool next_frame(std::string_view text, std::size_t& at, Frame& frame) {
   return true;
 }
 
-// A frame of the run time's own code, by the name that the name section
-// gives it: demangled ("rt::write_stack_trace(bool)", "console::transfer_real(...)")
-// or, from an engine that does not demangle, its linkage name.
+// The name section's names come demangled ("rt::write_stack_trace(bool)"),
+// or as linkage names from an engine that does not demangle them.
 bool is_runtime_frame(std::string_view name) {
   if (name.starts_with("rt::") || name.starts_with("console::")) return true;
   char linkage[256];

@@ -1,5 +1,5 @@
 // The lock of the Windows build: one opaque word, zero when unlocked.  The
-// system's lock behind it stays in runtime/windows/platform.cpp.
+// system's lock behind it is runtime/windows/lock.cpp.
 #pragma once
 
 namespace rt {

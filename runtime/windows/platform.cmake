@@ -3,6 +3,7 @@
 # runtime/CMakeLists.txt (velmok_platform_runtime) and
 # converter/CMakeLists.txt (velmok_platform_link, velmok_platform_programs).
 set(velmok_windows_dir "${CMAKE_CURRENT_LIST_DIR}")
+include(${PROJECT_SOURCE_DIR}/runtime/libbacktrace_from_gcc/libbacktrace_from_gcc.cmake)
 
 # One self-contained executable: no DLL beyond those of Windows itself.
 # Its header carries no link time, so that two builds give the same bytes.
@@ -11,17 +12,20 @@ add_link_options(-static LINKER:--no-insert-timestamp)
 # compiled by windres (enabled here: a language is enabled at file scope).
 enable_language(RC)
 
-# velmok_platform_runtime(target): the run time's files of Windows, its
-# console's text as UTF-16, GCC's decimal conversions, and the stack trace,
+# velmok_platform_runtime(target): the run time's files of Windows (the
+# lock, the descriptors, the error texts, the command shell), its console's
+# text as UTF-16, GCC's decimal conversions, and the stack trace,
 # which reads the executable's line information with GCC's libbacktrace,
-# compiled here for Windows (libbacktrace.cmake).
+# compiled from GCC's sources (runtime/libbacktrace_from_gcc/) with its
+# reader of PE executables and the configuration of libbacktrace/.
 function(velmok_platform_runtime target)
   set(runtime "${PROJECT_SOURCE_DIR}/runtime")
   target_sources(${target} PRIVATE
-    ${velmok_windows_dir}/platform.cpp ${velmok_windows_dir}/console.cpp ${velmok_windows_dir}/utf16_text.cpp
+    ${velmok_windows_dir}/lock.cpp ${velmok_windows_dir}/descriptors.cpp ${velmok_windows_dir}/error_text.cpp
+    ${velmok_windows_dir}/command.cpp ${velmok_windows_dir}/console.cpp ${velmok_windows_dir}/utf16_text.cpp
     ${velmok_windows_dir}/stack_trace.cpp ${runtime}/libstdcxx/decimal_conversion.cpp)
   velmok_line_information_trace(${target})
-  include(${velmok_windows_dir}/libbacktrace.cmake)
+  velmok_libbacktrace_from_gcc(velmok_libbacktrace pecoff.c ${velmok_windows_dir}/libbacktrace)
   target_link_libraries(${target} PUBLIC velmok_libbacktrace)
 endfunction()
 

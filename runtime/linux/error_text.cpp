@@ -1,10 +1,8 @@
-// Linux's part of the seam of runtime/platform.hpp: the error texts and the
-// shell; its descriptors are posix/descriptors.cpp, its decimal conversions
-// libstdcxx/decimal_conversion.cpp, its trace elf/stack_trace.cpp.
+// Linux's error texts (runtime/platform.hpp): the C library's, in the
+// user's language.
 #include "runtime/platform.hpp"
 
 #include <clocale>
-#include <cstdlib>
 #include <cstring>
 #include <locale.h>
 
@@ -17,7 +15,5 @@ void error_text(int errnum, char* text, std::size_t size) {
   copy_error_text(user != static_cast<locale_t>(0) ? strerror_l(errnum, user) : std::strerror(errnum), text, size);
   if (user != static_cast<locale_t>(0)) freelocale(user);
 }
-
-int run_command(const char* command) { return std::system(command); }
 
 }  // namespace rt::platform

@@ -1,7 +1,6 @@
-// Windows's part of the seam of runtime/platform.hpp (mingw-w64's C
-// library): the descriptors, a console among them (console.cpp), the error
-// texts, the shell and the lock; its decimal conversions are
-// libstdcxx/decimal_conversion.cpp, its trace stack_trace.cpp.
+// Windows's descriptors (runtime/platform.hpp), over mingw-w64's C library:
+// binary mode, and a console among them read and written as UTF-16
+// (console.cpp).
 #include "runtime/platform.hpp"
 
 #ifndef WIN32_LEAN_AND_MEAN
@@ -13,21 +12,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <iterator>
 
 #include "runtime/windows/console.hpp"
-
-namespace rt {
-
-// A slim reader/writer lock: zero is unlocked (SRWLOCK_INIT).
-static_assert(sizeof(SRWLOCK) == sizeof(void*));
-
-void Lock::lock() { AcquireSRWLockExclusive(reinterpret_cast<PSRWLOCK>(&word_)); }
-void Lock::unlock() { ReleaseSRWLockExclusive(reinterpret_cast<PSRWLOCK>(&word_)); }
-
-}  // namespace rt
 
 namespace rt::platform {
 
@@ -77,10 +63,5 @@ long write_fd(int fd, const void* bytes, std::size_t count) {
 }
 
 void close_fd(int fd) { _close(fd); }
-
-void error_text(int errnum, char* text, std::size_t size) { copy_error_text(std::strerror(errnum), text, size); }
-
-// cmd.exe, as %COMSPEC% names it.
-int run_command(const char* command) { return std::system(command); }
 
 }  // namespace rt::platform
