@@ -3,10 +3,9 @@
 // show when the Markdown is rendered: it begins after
 // `<!-- list: KIND -->` and ends at `<!-- end of list -->` or at the end of
 // its paragraph, list item or table (a blank line, the next item, a
-// heading).  Its items are the names in
-// backquotes without a blank (in a table, those of its first column),
-// without `build/` before them or `:` after them, and they must be the
-// whole set of KIND and nothing else:
+// heading).  Its items are the names in backquotes without a blank (in a
+// table, those of its first column), without `build/` before them or `:`
+// after them, and they must be the whole set of KIND and nothing else:
 //   presets             the configure presets of CMakePresets.json, the
 //                       hidden ones aside
 //   builds              the Makefile's BUILDS: the trees that make check
@@ -52,11 +51,14 @@ function suitePrefixes(tree) {
   return [...prefixes];
 }
 
-// The Makefile's BUILDS, as make expands it.
+// The Makefile's BUILDS, as make expands it (not as a part of a make that
+// runs the tests, whose options it would take).
 function makeBuilds(tree) {
+  const env = {...process.env};
+  for (const name of ['MAKEFLAGS', 'MFLAGS', 'MAKELEVEL', 'MAKEOVERRIDES']) delete env[name];
   const output = execFileSync('make', ['-s', '--no-print-directory', '-C', tree, '-f', 'Makefile',
                                        '--eval=velmok-list-builds: ; @echo $(BUILDS)', 'velmok-list-builds'],
-                              {encoding: 'utf8'});
+                              {encoding: 'utf8', env});
   return output.trim().split(/\s+/);
 }
 
