@@ -158,8 +158,8 @@ exhaustive:
 # same terminal.  BEFORE=path
 # measures another build beside this one, in the same run: the build tree
 # of another checkout's preset bench (its velmok, and its velmok-portable
-# with the free screen clearing, bench/velmok_portable_free_clearing, as
-# "before" and "before-port"), or one velmok program.
+# with the free screen clearing, $(BEFORE)/bench/velmok_portable_free_clearing,
+# as "before" and "before-port"), or one velmok program.
 BEFORE_PROGRAMS = $(if $(wildcard $(BEFORE)/velmok),before=$(BEFORE)/velmok \
   $(if $(wildcard $(BEFORE)/bench/velmok_portable_free_clearing),before-port=$(BEFORE)/bench/velmok_portable_free_clearing),\
   before=$(BEFORE))

@@ -1,17 +1,27 @@
-// The developer documents against the source tree: every path they name in
-// backquotes exists (a folder with its slash, `<name>` standing for any one
-// folder or file name, `{a,b}` for each of a and b, `*` for any part of a
-// name); every routine named just before a file, as in
+// The developer documents and the comments of the sources against the
+// source tree.  In the documents: every path they name in backquotes exists
+// (a folder with its slash, `<name>` standing for any one folder or file
+// name, `{a,b}` for each of a and b, `*` for any part of a name); every
+// routine named just before a file, as in
 // "`read_next_chunk` (`console/unit.cpp`)", is in that file; every
 // `path:line` names a line of that file, and the routine named just before
-// it is on that line.  A failure names the document's line.
-// A path is read from the top of the tree, or from the folder that its
-// list item or table begins with, or that its section's heading names
-// ("### runtime/").  Not paths of the tree: `build/...`, absolute paths,
-// `../...`, and names with a dot in a folder (test names, build files).
+// it is on that line; every marked list of presets, builds, processors,
+// suites' prefixes or a folder's files names that whole set
+// (marked_lists.mjs).  A path is read from the top of the tree, or from
+// the folder that its list item or table begins with, or that its
+// section's heading names ("### runtime/").  Not paths of the tree:
+// `build/...`, absolute paths, `../...`, and names with a dot in a folder
+// (test names, build files).  In the sources: every path of the tree that
+// a comment names exists (comment_paths.mjs).  In every text file: no mark
+// of a merge conflict (conflict_markers.mjs).  A failure names the file's
+// line.
 //   node references_test.mjs SOURCE_TREE DOCUMENT...
-import {existsSync, readFileSync, readdirSync, statSync} from 'node:fs';
+import {readFileSync, statSync} from 'node:fs';
 import {join, relative} from 'node:path';
+import {checkCommentPaths} from './comment_paths.mjs';
+import {checkConflictMarkers} from './conflict_markers.mjs';
+import {checkMarkedLists} from './marked_lists.mjs';
+import {expand, matches as matchesIn} from './tree_paths.mjs';
 
 const [tree, ...documents] = process.argv.slice(2);
 let failures = 0, checked = 0;
@@ -28,29 +38,8 @@ function isSourcePath(text) {
   return !text.split('/').slice(0, -1).some((folder) => folder.includes('.'));
 }
 
-// The alternatives of {a,b}, each in turn.
-function expand(pattern) {
-  const brace = /\{([^{}]*)\}/.exec(pattern);
-  if (!brace) return [pattern];
-  return brace[1].split(',').flatMap((choice) =>
-    expand(pattern.slice(0, brace.index) + choice + pattern.slice(brace.index + brace[0].length)));
-}
-
-// The files and folders of the tree that `pattern` names, <name> and *
-// standing for any name, or any part of one.
-function matches(pattern, base = '') {
-  const folder = pattern.endsWith('/');
-  const parts = pattern.replace(/\/$/, '').split('/');
-  let found = [join(tree, base)];
-  for (const part of parts) {
-    const wanted = new RegExp('^' + part.replace(/[.+?^$()|[\]\\]/g, '\\$&').replace(/<[^>]*>|\*/g, '[^/]*') + '$');
-    found = found.flatMap((at) => {
-      if (!existsSync(at) || !statSync(at).isDirectory()) return [];
-      return readdirSync(at).filter((name) => name !== '.git' && wanted.test(name)).map((name) => join(at, name));
-    });
-  }
-  return found.filter((path) => !folder || statSync(path).isDirectory());
-}
+// The files and folders of the tree that `pattern` names, read from `base`.
+const matches = (pattern, base = '') => matchesIn(tree, pattern, base);
 
 // The routine's own name: the last part of a qualified name, without its
 // arguments.
@@ -131,5 +120,11 @@ for (const document of documents) {
   }
 }
 
-console.log(`${checked} references checked in ${documents.length} documents, ${failures} wrong`);
+const lists = checkMarkedLists(tree, documents.map((document) => ({
+  label: relative(tree, document), text: readFileSync(document, 'utf8')})), fail);
+const commentPaths = checkCommentPaths(tree, fail);
+const textFiles = checkConflictMarkers(tree, fail);
+console.log(`${checked} references and ${lists} lists checked in ${documents.length} documents, ` +
+            `${commentPaths} paths in the sources' comments, ${textFiles} text files without a merge conflict; ` +
+            `${failures} wrong`);
 process.exit(failures === 0 ? 0 : 1);

@@ -45,7 +45,7 @@ make_package() {
 }
 
 # has_notice FILE NAME...: FILE (CR LF line ends or not) carries the notice
-# of each library NAME, packaging/notices/NAME.txt, under a line that names
+# of each library NAME, packaging/notices/<NAME>.txt, under a line that names
 # it.
 has_notice() {
   tr -d '\r' <"$1" >"$work/notices"

@@ -1,8 +1,8 @@
 #!/bin/sh
 # hardening-check (devscripts) on the two programs of a Linux build tree,
-# velmok (the Debian package's) and velmok-portable (the tarball's): what
-# a program of Debian 12 can pass passes, and the other lines are exactly
-# those that "Hardening" in README.md explains.  What hardening-check
+# velmok (make install's) and velmok-portable (the Debian package's and the
+# tarball's): what a program of Debian 12 can pass passes, and the other
+# lines are exactly those that "Hardening" in CONTRIBUTING.md explains.  What hardening-check
 # cannot see in a static program is checked here directly: the options
 # with which each of the program's own source files was compiled, as the
 # program records them, and its position-independent type.
