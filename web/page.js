@@ -130,8 +130,7 @@
   terminal.open(box);
   // The screen reader hears the page's own messages (web/spoken.js), each
   // once; the terminal's rows stay for its review.
-  var spoken = window.velmokSpoken(document.getElementById('spoken'));
-  spoken.silence(terminal.element);
+  var spoken = window.velmokSpoken(document.getElementById('spoken'), terminal.element);
 
   // The terminal follows the room it has: a turned screen, a resized
   // window, an on-screen keyboard coming up, which shrinks the visual

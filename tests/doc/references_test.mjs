@@ -17,13 +17,13 @@
 // line.
 //   node references_test.mjs SOURCE_TREE DOCUMENT...
 import {readFileSync, statSync} from 'node:fs';
-import {join, relative} from 'node:path';
+import {join, relative, resolve} from 'node:path';
 import {checkCommentPaths} from './comment_paths.mjs';
 import {checkConflictMarkers} from './conflict_markers.mjs';
 import {checkMarkedLists} from './marked_lists.mjs';
 import {expand, matches as matchesIn} from './tree_paths.mjs';
 
-const [tree, ...documents] = process.argv.slice(2);
+const [tree, ...documents] = process.argv.slice(2).map((path) => resolve(path));
 let failures = 0, checked = 0;
 function fail(where, message) {
   failures += 1;

@@ -247,7 +247,9 @@ async function phoneScenario(browser) {
   const hint = await statusLine(page);
   if (!hint.includes('tap to type')) fail(`phone: the line under the terminal says "${hint}", not "tap to type"`);
   // A screen reader hears the hint after the menu (web/spoken.js).
-  const heard = await page.evaluate('Array.from(document.getElementById("spoken").children, (message) => message.textContent)');
+  // (Its messages wait for the page's load.)
+  const heard = await until(() => page.evaluate('Array.from(document.getElementById("spoken").children, (message) => message.textContent)'),
+                            (messages) => messages.length >= 2);
   if (heard.length !== 2 || !heard[0].endsWith('Нажмите клавишу 1 или 2:') || !heard[1].includes('tap to type')) {
     fail(`phone: a screen reader hears ${JSON.stringify(heard)}, not the menu and then "tap to type"`);
   }

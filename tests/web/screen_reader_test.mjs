@@ -15,7 +15,7 @@
 //   node screen_reader_test.mjs ENGINE PAGE NODE_MODULES OUTPUT_DIRECTORY
 import {execFileSync, spawn} from 'node:child_process';
 import {accessSync, constants, copyFileSync, existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync,
-        writeFileSync} from 'node:fs';
+        statSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {pathToFileURL} from 'node:url';
@@ -23,35 +23,23 @@ import {pathToFileURL} from 'node:url';
 import {launch, missing, pageScreen, settled, started, until, virtualDisplay} from './browsers.mjs';
 
 const [engine, pagePath, nodeModules, output] = process.argv.slice(2);
-// Orca's major version ("43.1" from Orca 43, "Orca version 48.1, AT-SPI2
-// version: 2.56.2" from Orca 48), or 0.
-function orcaMajorVersion() {
+// The Orcas of this user: those that run, or also those that have ended
+// and not yet been waited for (Orca counts these too, and does not start).
+function orcas({ended = false} = {}) {
+  let pids = [];
   try {
-    const text = execFileSync('/usr/bin/orca', ['--version'], {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']});
-    const version = /^(?:Orca version )?(\d+)\./m.exec(text);
-    return version ? Number(version[1]) : 0;
-  } catch {
-    return 0;
-  }
+    pids = execFileSync('pgrep', ['-u', String(process.getuid()), '-x', 'orca'], {encoding: 'utf8'}).trim().split('\n');
+  } catch {}
+  return pids.filter((pid) => {
+    try {
+      return ended || !/^\d+ \(.*\) Z /.test(readFileSync(`/proc/${pid}/stat`, 'latin1'));
+    } catch {
+      return false;
+    }
+  });
 }
 const lacking = (() => {
   if (engine !== 'chromium' && engine !== 'firefox') return `${engine}: no driver for a shown window of it here`;
-  // Tried here with firefox-esr 153.  With Orca 43.1 (Debian 12) Firefox
-  // shows Orca a second application of the same process ("firefox-esr"
-  // beside "Firefox"), which comes and goes at the start; each time it
-  // goes, Orca 43 hands its script's state to the other's, browse mode
-  // among it, so that the keys typed into the focused terminal become
-  // Orca's own ("No more headings at level 1.") and never reach the page.
-  // Orca 48.1 (Debian 13) keeps focus mode and speaks every later screen,
-  // but the menu, announced while Firefox loads the page, went unspoken in
-  // one run of two.
-  if (engine === 'firefox' && !process.env.VELMOK_ORCA_FIREFOX) {
-    return orcaMajorVersion() < 48
-      ? `Orca ${orcaMajorVersion()} takes the keys typed into Firefox in browse mode (see screen_reader_test.mjs); ` +
-        'VELMOK_ORCA_FIREFOX=1 runs it anyway'
-      : 'Orca does not always speak the menu announced while Firefox loads the page (see screen_reader_test.mjs); ' +
-        'VELMOK_ORCA_FIREFOX=1 runs it anyway';
-  }
   for (const program of ['/usr/bin/orca', '/usr/bin/xdotool', '/usr/bin/dbus-daemon', '/usr/bin/Xvfb',
                          '/usr/libexec/at-spi-bus-launcher', '/usr/share/dbus-1/services/org.a11y.Bus.service', '/usr/bin/script', '/usr/bin/pgrep', '/usr/bin/xmodmap']) {
     try {
@@ -60,11 +48,10 @@ const lacking = (() => {
       return `${program} is not installed (tools/install-deps check installs it)`;
     }
   }
-  // Orca starts only where no other Orca of the same user runs.
-  try {
-    const others = execFileSync('pgrep', ['-u', String(process.getuid()), '-x', 'orca'], {encoding: 'utf8'}).trim();
-    return `another Orca of this user is running (${others.split('\n').join(', ')}): Orca runs once per user`;
-  } catch {}
+  // Orca starts only where no other Orca of the same user runs (an Orca
+  // that has ended and not yet been waited for is none).
+  const others = orcas();
+  if (others.length) return `another Orca of this user is running (${others.join(', ')}): Orca runs once per user`;
   return missing(engine);
 })();
 if (lacking) {
@@ -111,13 +98,25 @@ async function stopAll() {
     try { await child.kill(); } catch {}
   }
   const marker = `XDG_RUNTIME_DIR=${env.XDG_RUNTIME_DIR}\0`;
-  for (const signal of ['SIGTERM', 'SIGKILL']) {
-    for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
-      try {
-        if (readFileSync(`/proc/${pid}/environ`, 'latin1').includes(marker)) process.kill(Number(pid), signal);
-      } catch {}
+  const ours = () => readdirSync('/proc').filter((name) => /^\d+$/.test(name)).filter((pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/environ`, 'latin1').includes(marker);
+    } catch {
+      return false;
+    }
+  });
+  // Each is asked to end, then made to: Orca first, so that script(1)
+  // waits for it, and the next test's Orca can start.
+  const comm = (pid) => { try { return readFileSync(`/proc/${pid}/comm`, 'latin1').trim(); } catch { return ''; } };
+  for (const which of [(pid) => comm(pid) === 'orca', () => true]) {
+    for (const signal of ['SIGTERM', 'SIGKILL']) {
+      for (const pid of ours().filter(which)) {
+        try { process.kill(Number(pid), signal); } catch {}
+      }
+      await until(() => ours().filter(which), (left) => left.length === 0, 5);
     }
   }
+  await until(() => orcas({ended: true}), (left) => left.length === 0, 10);
 }
 
 // What Orca spoke, in order: "SPEECH OUTPUT: 'text'" and the voice after
@@ -130,6 +129,17 @@ function spoken() {
 // The text without its blanks: a screen reader reads the blanks that align
 // a column as one, and none before "=".
 const plain = (text) => text.replace(/\s+/g, '');
+
+// Waits until Orca has handled what came (its debug log still for a
+// second), or a minute.
+async function quiet(log) {
+  let size = -1, since = Date.now();
+  await until(() => {
+    const now = existsSync(log) ? statSync(log).size : 0;
+    if (now !== size) [size, since] = [now, Date.now()];
+    return Date.now() - since;
+  }, (still) => still >= 1000, patience);
+}
 
 function xdotool(...args) {
   return execFileSync('xdotool', args, {env, encoding: 'utf8'});
@@ -165,6 +175,10 @@ async function desktop() {
     });
     bus.on('exit', () => reject(new Error(`dbus-daemon ended: ${bus.log}`)));
   });
+  // An Orca that has ended, not yet waited for by its parent, keeps this
+  // one from starting.
+  const ended = await until(() => orcas({ended: true}), (left) => left.length === 0, patience);
+  if (ended.length) throw new Error(`Orca ${ended.join(', ')} has ended and has not been waited for`);
   // Orca's debug log is written line by line only to a terminal: script(1)
   // gives it one and copies what it writes to orcaLog as it comes.  Its
   // input stays open until the end.
@@ -312,15 +326,32 @@ const startedAt = Date.now();
 try {
   await desktop();
   const url = pathToFileURL(pagePath).href + `?size=80x${rows}`;
-  browser = await launch(engine, nodeModules, join(work, 'browser'), {display: env.DISPLAY, env, url});
+  // The browser opens on an empty tab, and its window takes the keyboard
+  // as a window manager gives it to a new window (there is none here);
+  // once Orca has taken in the window, the page's address is typed into
+  // the address bar, as a user opens it.  (Given the keyboard while the
+  // page loads, Firefox's window sends Orca 43 events of a second
+  // application of its process, and Orca hands that one's browse mode to
+  // the page.)  The address bar's suggestions are closed before the page
+  // is opened: their closing, after the page has loaded, would take Orca
+  // 48's attention back to the address bar, which drops the live region's
+  // waiting messages (the menu).
+  browser = await launch(engine, nodeModules, join(work, 'browser'), {display: env.DISPLAY, env, url: 'about:blank'});
   processes.push({kill: () => browser.close()});
   const page = await browser.first();
-  const menu = await until(() => page.evaluate('window.velmok ? window.velmok.firstReadAt : null'),
+  const windows = xdotool('search', '--sync', '--onlyvisible', '--pid', String(browser.pid)).trim().split('\n');
+  xdotool('windowfocus', '--sync', windows[0]);
+  await quiet(orcaLog);
+  xdotool('key', 'ctrl+l');
+  xdotool('type', '--', url);
+  await quiet(orcaLog);
+  xdotool('key', 'Escape');
+  await quiet(orcaLog);
+  xdotool('key', 'Return');
+  // While the page loads, there may be nothing to ask yet.
+  const menu = await until(() => page.evaluate('window.velmok ? window.velmok.firstReadAt : null').catch(() => null),
                            (time) => time !== null, patience);
   if (menu === null) throw new Error('the menu did not appear');
-  // The window takes the keyboard (there is no window manager to give it).
-  const windows = xdotool('search', '--sync', '--onlyvisible', '--name', 'velmok').trim().split('\n');
-  xdotool('windowfocus', '--sync', windows[0]);
   console.log(`${browser.version} with Orca ${execFileSync('orca', ['--version'], {env, encoding: 'utf8'}).trim()}`);
   await expectSpoken('the page opened', newLines(await settled(() => pageScreen(page, rows), patience), null, '', ''));
   for (const line of session) await step(page, line);
