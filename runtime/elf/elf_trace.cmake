@@ -9,7 +9,7 @@
 function(velmok_elf_trace target)
   set(elf "${PROJECT_SOURCE_DIR}/runtime/elf")
   target_sources(${target} PRIVATE ${elf}/stack_trace.cpp ${elf}/trace_sort.cpp)
-  # libbacktrace comes with GCC itself (libgcc-12-dev): its header in GCC's
+  # libbacktrace comes with GCC itself (libgcc-<major>-dev): its header in GCC's
   # own include directory, the static library beside it.  A clang build
   # (the fuzzing one) asks GCC where they are, and looks for the header
   # after its own include directories.
@@ -23,7 +23,12 @@ function(velmok_elf_trace target)
   execute_process(COMMAND ${gcc} -print-file-name=libbacktrace.a
                   OUTPUT_VARIABLE VELMOK_LIBBACKTRACE OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT IS_ABSOLUTE "${VELMOK_LIBBACKTRACE}" OR NOT EXISTS "${VELMOK_LIBBACKTRACE}")
-    message(FATAL_ERROR "libbacktrace.a not found beside ${gcc} (Debian package libgcc-12-dev)")
+    # Debian's package of it is named for GCC's major version: the one of
+    # the compiler that was asked.
+    execute_process(COMMAND ${gcc} -dumpversion OUTPUT_VARIABLE gcc_version OUTPUT_STRIP_TRAILING_WHITESPACE)
+    string(REGEX REPLACE "[.].*" "" gcc_major "${gcc_version}")
+    message(FATAL_ERROR "libbacktrace.a not found beside ${gcc} (Debian package libgcc-${gcc_major}-dev, "
+                        "or libgcc-${gcc_major}-dev-<architecture>-cross for a cross compiler)")
   endif()
   target_link_libraries(${target} PUBLIC "${VELMOK_LIBBACKTRACE}")
   # The trace reads the program's own line information only: libbacktrace's
