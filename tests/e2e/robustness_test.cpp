@@ -45,6 +45,7 @@ struct LongLine {
 class LongLines : public testing::TestWithParam<LongLine> {};
 
 TEST_P(LongLines, AMegabyteLineIsReadLikeAShortOne) {
+  if (!program_under_test::available()) GTEST_SKIP() << "the program under test has not been built";
   const LongLine& l = GetParam();
   ProgramRun r = run(l.input);
   ASSERT_FALSE(r.timed_out);
