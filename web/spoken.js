@@ -42,18 +42,19 @@ window.velmokSpoken = function (region, terminalElement) {
   //   rows do not change, after a second and a half.
   var waiting = [];
   var loaded = document.readyState === 'complete';
-  var rowsDue = false, timer = null;
+  // The wait for the rows, while a screen's message waits for them.
+  var rowsDue = null;
 
   function release() {
-    if (!loaded || rowsDue) return;
+    if (!loaded || rowsDue !== null) return;
     var messages = waiting;
     waiting = [];
     messages.forEach(add);
   }
   function rowsRedrawn() {
-    if (!rowsDue) return;
-    rowsDue = false;
-    clearTimeout(timer);
+    if (rowsDue === null) return;
+    clearTimeout(rowsDue);
+    rowsDue = null;
     release();
   }
   if (!loaded) {
@@ -71,7 +72,7 @@ window.velmokSpoken = function (region, terminalElement) {
     // The rows of one redrawing change in one task: the message follows
     // in the next.
     new MutationObserver(function () {
-      if (rowsDue) setTimeout(rowsRedrawn, 0);
+      if (rowsDue !== null) setTimeout(rowsRedrawn, 0);
     }).observe(rows, {childList: true, subtree: true, characterData: true});
   }
 
@@ -103,9 +104,8 @@ window.velmokSpoken = function (region, terminalElement) {
       gathered = '';
       if (text === '') return;
       waiting.push(text);
-      if (rows && !rowsDue) {
-        rowsDue = true;
-        timer = setTimeout(rowsRedrawn, 1500);
+      if (rows && rowsDue === null) {
+        rowsDue = setTimeout(rowsRedrawn, 1500);
       }
       release();
     },
